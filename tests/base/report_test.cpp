@@ -1,0 +1,43 @@
+#include "base/report.h"
+#include "base/saturate.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+TEST(Report, HashesAreSixteenLowerHexDigits) {
+    EXPECT_EQ(fmt_hash(0), "0000000000000000");
+    EXPECT_EQ(fmt_hash(0xABCDEF0123456789ull), "abcdef0123456789");
+    EXPECT_EQ(fmt_hash_opt(std::nullopt), "none");
+    EXPECT_EQ(fmt_hash_opt(0x1f), "000000000000001f");
+}
+
+TEST(Report, FixedDecimals) {
+    EXPECT_EQ(fmt_fixed(0.0, 4), "0.0000");
+    EXPECT_EQ(fmt_fixed(1.23456, 4), "1.2346");
+    EXPECT_EQ(fmt_fixed(-2.5, 1), "-2.5");
+    EXPECT_EQ(fmt_fixed(3.0, 0), "3");
+}
+
+TEST(Report, QuotedTextEscapes) {
+    EXPECT_EQ(fmt_quoted("Mesa"), "\"Mesa\"");
+    EXPECT_EQ(fmt_quoted("a\"b\\c\nd"), "\"a\\\"b\\\\c\\nd\"");
+}
+
+TEST(Saturate, FloatToIntegerSaturatesAndNanIsZero) {
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ((saturate_cast<int32_t>(std::nanf(""))), 0);
+    EXPECT_EQ((saturate_cast<int32_t>(inf)), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ((saturate_cast<int32_t>(-inf)), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ((saturate_cast<uint8_t>(-3.0f)), 0);
+    EXPECT_EQ((saturate_cast<uint8_t>(300.0f)), 255);
+    EXPECT_EQ((saturate_cast<int16_t>(-7.9f)), -7);
+    EXPECT_EQ((saturate_cast<int64_t>(1e30)), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ((saturate_cast<uint64_t>(1e30)), std::numeric_limits<uint64_t>::max());
+}
+
+TEST(Saturate, IntegerClamp) {
+    EXPECT_EQ((clamp_cast<int8_t>(300)), 127);
+    EXPECT_EQ((clamp_cast<uint8_t>(-1)), 0);
+    EXPECT_EQ((clamp_cast<int16_t>(-40000LL)), -32768);
+}
