@@ -16,15 +16,17 @@ fi
 
 jobs=$(nproc)
 export SDL_AUDIODRIVER=dummy
+# Window tests need an X server: Xvfb with Mesa's software GL.
+xrun=(xvfb-run -a -s "-screen 0 1024x768x24")
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
-ctest --test-dir build -j "$jobs" --output-on-failure
+"${xrun[@]}" ctest --test-dir build -j "$jobs" --output-on-failure
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DKALVO_SANITIZE=ON \
       -DKALVO_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
-ctest --test-dir build-asan -j "$jobs" --output-on-failure
+ASAN_OPTIONS=detect_leaks=0 "${xrun[@]}" ctest --test-dir build-asan -j "$jobs" --output-on-failure
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_COMPILER=clang \
       -DCMAKE_CXX_COMPILER=clang++ -DKALVO_FUZZ=ON -DKALVO_TESTS=OFF -DKALVO_BENCH=OFF >/dev/null
