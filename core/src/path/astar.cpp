@@ -1,0 +1,3 @@
+#include "path/astar.h"
+
+PathScratch path_scratch_new() { return PathScratch{}; }

@@ -1,0 +1,86 @@
+#pragma once
+// Flow fields for large groups and for units whose search failed: one field per
+// target tile gives every tile the direction of its next step toward the target.
+// A field costs a whole-map Dijkstra, so fields are cached per target, built at
+// most a few per tick in request order, and the least recently used is replaced.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "path/astar.h"
+#include "sim/clock.h"
+
+constexpr int32_t kFlowSlots = 16;
+constexpr uint32_t kFlowQueueCap = 64;
+constexpr uint32_t kFlowBuckets = 16;                    // step costs 10 and 14 are both below 16
+constexpr uint32_t kFlowEntries = 8 * kMapTiles + 16;    // each tile pushes at most 8 entries
+constexpr uint8_t kNoDirection = 255;
+constexpr uint32_t kFlowUnreached = 0xFFFFFFFFu;
+constexpr uint32_t kFlowEnd = 0xFFFFFFFFu;               // ends a bucket chain, empties a bucket
+
+// Direction byte per tile: 0..7 from the direction table, or 255 for none (the
+// target itself, blocked and unreachable tiles).
+using FlowDirections = std::array<uint8_t, kMapTiles>;
+
+struct FlowTarget {
+    int16_t x = 0, y = 0;
+    friend bool operator==(const FlowTarget&, const FlowTarget&) = default;
+};
+
+// Work buffers of one build, made once: distances and the bucket queue's entries.
+struct FlowScratch {
+    std::vector<uint32_t> distance = std::vector<uint32_t>(kMapTiles, kFlowUnreached);
+    std::vector<uint32_t> entry_tile = std::vector<uint32_t>(kFlowEntries);
+    std::vector<uint32_t> entry_dist = std::vector<uint32_t>(kFlowEntries);
+    std::vector<uint32_t> entry_next = std::vector<uint32_t>(kFlowEntries);
+    std::array<uint32_t, kFlowBuckets> bucket_head = filled_heads();
+
+    static constexpr std::array<uint32_t, kFlowBuckets> filled_heads() {
+        std::array<uint32_t, kFlowBuckets> a{};
+        for (auto& h : a) h = kFlowEnd;
+        return a;
+    }
+};
+
+struct FlowFieldCache {
+    std::vector<FlowDirections> directions = std::vector<FlowDirections>(kFlowSlots, all_none());
+    FlowScratch scratch;
+    std::array<uint8_t, kFlowSlots> used{};
+    std::array<FlowTarget, kFlowSlots> target{};
+    std::array<uint32_t, kFlowSlots> last_use{};      // tick of the last read or build
+    std::array<FlowTarget, kFlowQueueCap> queue{};    // requested targets in arrival order
+    uint32_t queue_len = 0;
+    uint32_t fields_built = 0;                        // running count over the match
+
+    static FlowDirections all_none() {
+        FlowDirections d;
+        d.fill(kNoDirection);
+        return d;
+    }
+};
+
+// Distances unreached, entries zeroed, every bucket empty.
+FlowScratch flow_scratch_new();
+// Every slot unused and every direction 255, no requests, nothing built yet.
+FlowFieldCache flow_cache_new();
+// Drops every field and every queued request; targets and last-use ticks stay.
+void flow_cache_clear(FlowFieldCache& cache);
+
+struct FlowSlot {
+    bool found = false;
+    uint8_t slot = kFlowSlots;   // 16 when none
+};
+// The lowest used slot whose target is (x, y).
+FlowSlot flow_slot_find(const FlowFieldCache& cache, int32_t x, int32_t y);
+
+// Queues a build for (x, y) unless a slot or the queue already holds it; a full
+// queue drops the request.
+void flow_request(FlowFieldCache& cache, int32_t x, int32_t y);
+
+// Builds up to n queued fields, timing each through the clock hook.
+void flow_build_queued(FlowFieldCache& cache, GridView grid, int32_t n, uint32_t tick, ClockHook clock,
+                       TickTiming& stats);
+
+// Fills one field toward (tx, ty).
+void build_flow_field(GridView grid, int32_t tx, int32_t ty, FlowScratch& scratch, FlowDirections& out);
