@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 TEST(Report, HashesAreSixteenLowerHexDigits) {
@@ -40,4 +41,21 @@ TEST(Saturate, IntegerClamp) {
     EXPECT_EQ((clamp_cast<int8_t>(300)), 127);
     EXPECT_EQ((clamp_cast<uint8_t>(-1)), 0);
     EXPECT_EQ((clamp_cast<int16_t>(-40000LL)), -32768);
+}
+
+// Halves are judged on the exact binary value and round to even, as the report
+// lines have always printed; values just past a half round away.
+TEST(Report, FixedDecimalsRoundOnTheBinaryValue) {
+    struct Case { double v; int decimals; const char* want; };
+    const Case cases[] = {
+        {0.125, 2, "0.12"},          {0.375, 2, "0.38"},    {2.5, 0, "2"},          {3.5, 0, "4"},
+        {0.00015, 4, "0.0001"},      {2.00025, 4, "2.0002"}, {1.00005, 4, "1.0001"},
+        {-0.0, 4, "-0.0000"},  {-0.00001, 4, "-0.0000"},
+        {1e20, 4, "100000000000000000000.0000"},            {123.456789, 4, "123.4568"},
+        {std::nan(""), 4, "NaN"},    {-HUGE_VAL, 4, "-inf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.want);
+        EXPECT_EQ(fmt_fixed(c.v, c.decimals), c.want);
+    }
 }

@@ -1,5 +1,7 @@
 #include "base/report.h"
 
+#include "base/invariant.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -40,4 +42,10 @@ std::string fmt_quoted(std::string_view s) {
     }
     out += '"';
     return out;
+}
+
+void print_line(std::string_view line) {
+    const bool written = std::fwrite(line.data(), 1, line.size(), stdout) == line.size() &&
+                         std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
+    KALVO_INVARIANT(written);
 }

@@ -1,0 +1,159 @@
+#include "run_modes.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "base/report.h"
+#include "sim/clock.h"
+
+namespace {
+
+// The headless battle and the other modes arrive one by one; until then a run
+// that asks for one stops with a clear line instead of doing something else.
+[[noreturn]] void not_built(std::string_view what) { fatal_exit(std::string(what) + " is not built yet"); }
+
+// True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
+bool valid_text(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        size_t extra = 0;
+        uint32_t cp = 0, min = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xe0) == 0xc0) {
+            extra = 1, cp = c & 0x1f, min = 0x80;
+        } else if ((c & 0xf0) == 0xe0) {
+            extra = 2, cp = c & 0x0f, min = 0x800;
+        } else if ((c & 0xf8) == 0xf0) {
+            extra = 3, cp = c & 0x07, min = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + extra >= s.size()) return false;
+        for (size_t k = 1; k <= extra; ++k) {
+            const auto n = static_cast<unsigned char>(s[i + k]);
+            if ((n & 0xc0) != 0x80) return false;
+            cp = (cp << 6) | (n & 0x3f);
+        }
+        if (cp < min || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+const char* winner_name(uint8_t winner) {
+    switch (winner) {
+        case 0: return "blue";
+        case 1: return "red";
+        case 2: return "draw";
+        default: return "none";
+    }
+}
+
+}  // namespace
+
+RunMode choose_run_mode(const RunOptions& o) {
+    if (o.audio_test) return RunMode::AudioTest;
+    if (o.script) return RunMode::Script;
+    if (o.sim_only) {
+        if (o.scenario == "game") return RunMode::HeadlessGame;
+        if (o.scenario == "orders") return RunMode::HeadlessOrders;
+        return RunMode::HeadlessBattle;
+    }
+    if (o.screenshot) return RunMode::Screenshot;
+    if (o.gpu_sweep) return RunMode::GpuSweep;
+    return RunMode::RunLoop;
+}
+
+std::string audio_test_dir(const RunOptions& o) { return o.out_dir == "." ? std::string("out/audio") : o.out_dir; }
+
+double bench_seconds(double seconds) { return seconds > 0.0 ? seconds : 30.0; }
+
+int run_mode(const RunOptions& o) {
+    switch (choose_run_mode(o)) {
+        case RunMode::AudioTest: not_built("the audio self-test");
+        case RunMode::Script: not_built("the script runner");
+        case RunMode::HeadlessGame: not_built("the headless full match");
+        case RunMode::HeadlessOrders:
+        case RunMode::HeadlessBattle: not_built("the headless battle");
+        case RunMode::Screenshot:
+        case RunMode::GpuSweep:
+        case RunMode::RunLoop: not_built("the window modes");
+    }
+    return 0;
+}
+
+void fatal_exit(std::string_view message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "FATAL: %.*s\n", static_cast<int>(message.size()), message.data());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+uint64_t monotonic_ns() {
+    using Clock = std::chrono::steady_clock;
+    static const Clock::time_point start = Clock::now();
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+    return ns > 0 ? static_cast<uint64_t>(ns) : 0;
+}
+
+double span_ms(uint64_t t0, uint64_t t1) {
+    const uint64_t ns = clock_span(t0, t1);
+    const double seconds = static_cast<double>(ns / 1'000'000'000u) + static_cast<double>(ns % 1'000'000'000u) / 1e9;
+    return seconds * 1000.0;
+}
+
+std::string settings_path_for(const char* env_value, std::optional<std::string> exe_path) {
+    constexpr const char* kFileName = "kalvo_settings.txt";
+    if (env_value && valid_text(env_value)) return env_value;
+    if (!exe_path || exe_path->empty()) return kFileName;
+    const std::filesystem::path exe(*exe_path);
+    if (!exe.has_filename() || exe == exe.root_path()) return kFileName;
+    return (exe.parent_path() / kFileName).string();
+}
+
+std::string settings_path() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return settings_path_for(std::getenv("KALVO_SETTINGS"),
+                             ec ? std::nullopt : std::optional<std::string>(exe.string()));
+}
+
+std::string hash_line(std::string_view label, uint64_t units, uint32_t tick, std::optional<uint64_t> hash) {
+    return std::string(label) + "HASH units=" + std::to_string(units) + " tick=" + std::to_string(tick) +
+           " hash=" + fmt_hash_opt(hash);
+}
+
+void print_hash_lines(std::string_view label, uint64_t units, std::optional<uint64_t> hash_at_600,
+                      std::optional<uint64_t> hash_at_3000) {
+    print_line(hash_line(label, units, 600, hash_at_600));
+    print_line(hash_line(label, units, 3000, hash_at_3000));
+}
+
+std::string battle_state_line(uint64_t units, std::string_view scenario, uint64_t blue_alive, uint64_t red_alive,
+                              uint32_t flow_fields) {
+    return "STATE units=" + std::to_string(units) + " scenario=" + std::string(scenario) +
+           " blue_alive=" + std::to_string(blue_alive) + " red_alive=" + std::to_string(red_alive) +
+           " flow_fields=" + std::to_string(flow_fields);
+}
+
+std::string game_hash_line(uint32_t tick, std::optional<uint64_t> hash) {
+    return "GAME HASH tick=" + std::to_string(tick) + " hash=" + fmt_hash_opt(hash);
+}
+
+std::string game_end_line(uint32_t tick, uint8_t winner, uint64_t hash) {
+    return "GAMEEND tick=" + std::to_string(tick) + " winner=" + winner_name(winner) + " hash=" + fmt_hash(hash);
+}
+
+std::string game_state_line(const GameStateCounts& c) {
+    return "STATE scenario=game ore=[" + std::to_string(c.ore[0]) + "," + std::to_string(c.ore[1]) +
+           "] blue_units=" + std::to_string(c.units[0]) + " red_units=" + std::to_string(c.units[1]) +
+           " blue_buildings=" + std::to_string(c.buildings[0]) + " red_buildings=" + std::to_string(c.buildings[1]) +
+           " waves=[" + std::to_string(c.waves[0]) + "," + std::to_string(c.waves[1]) +
+           "] flow_fields=" + std::to_string(c.flow_fields);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Runs the kalvo executable with arguments, as a tuner would from a shell, and
+// keeps what it printed on each stream and how it ended.
+#include <string>
+#include <vector>
+
+struct KalvoRun {
+    std::string out;   // standard output
+    std::string err;   // standard error
+    int status = -1;   // exit status; -1 when it did not exit normally
+};
+
+KalvoRun run_kalvo(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+
+// The lines of a text, without their line feeds.
+std::vector<std::string> lines_of(const std::string& text);
+// The value of " key=" in a report line, up to the next blank; empty when absent.
+std::string field_of(const std::string& line, const std::string& key);
