@@ -1,0 +1,317 @@
+// Bounded A* search, string pulling and the walkability tests.
+#include "path/astar.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "grid_fixture.h"
+
+namespace {
+
+using Waypoints = std::array<uint16_t, kPathWaypointCap>;
+constexpr uint16_t kSentinel = 0xBEEF;
+
+Waypoints sentinel_waypoints() {
+    Waypoints w;
+    w.fill(kSentinel);
+    return w;
+}
+
+constexpr int32_t centre(int32_t tile) { return tile * 1024 + 512; }
+
+// Every pulled leg, from the start tile's centre through each waypoint, must be
+// walkable by a standard unit and skip at most 48 path tiles (so at most 48 tiles long).
+void expect_legs_walkable(const GridFixture& f, int32_t sx, int32_t sy, const Waypoints& w, int count) {
+    int32_t ax = sx, ay = sy;
+    for (int i = 0; i < count; ++i) {
+        const int32_t bx = w[static_cast<size_t>(i)] % 128, by = w[static_cast<size_t>(i)] / 128;
+        EXPECT_TRUE(line_walkable(f.grid, centre(ax), centre(ay), centre(bx), centre(by))) << "leg " << i;
+        EXPECT_LE(std::max(std::abs(bx - ax), std::abs(by - ay)), kPathLookAhead) << "leg " << i;
+        ax = bx, ay = by;
+    }
+}
+
+// A 1-wide serpentine through the whole map: rows 1, 3, 5, ... joined at
+// alternating ends. The tiles in walking order; a search along it has exactly one
+// open entry at a time, so its expansions equal the goal's position in the chain.
+std::vector<int32_t> serpentine_chain() {
+    std::vector<int32_t> chain;
+    for (int32_t row = 1, k = 0; row < 127; row += 2, ++k) {
+        for (int32_t i = 1; i <= 126; ++i) chain.push_back(row * 128 + (k % 2 == 0 ? i : 127 - i));
+        if (row + 2 < 127) chain.push_back((row + 1) * 128 + (k % 2 == 0 ? 126 : 1));
+    }
+    return chain;
+}
+
+GridFixture serpentine_grid(const std::vector<int32_t>& chain) {
+    GridFixture f;
+    f.grid.fill(1);
+    for (int32_t t : chain) f.grid[static_cast<size_t>(t)] = 0;
+    return f;
+}
+
+}  // namespace
+
+struct EndpointCase {
+    const char* what;
+    std::initializer_list<std::string_view> rows;
+    int32_t sx, sy, gx, gy;
+    bool ok;
+};
+
+TEST(FindPath, EndpointsDecideBeforeAnySearch) {
+    const EndpointCase cases[] = {
+        {"start equals goal: success without waypoints", {"...", "...", "..."}, 1, 1, 1, 1, true},
+        {"goal on rock", {"..#"}, 0, 0, 2, 0, false},
+        {"goal on a building footprint", {"..B"}, 0, 0, 2, 0, false},
+        {"start on rock", {"#.."}, 0, 0, 2, 0, false},
+        {"start left of the map", {"..."}, -1, 0, 2, 0, false},
+        {"goal below the map", {"..."}, 0, 0, 2, 128, false},
+        {"goal right of the map", {"..."}, 0, 0, 128, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GridFixture f = make_grid(c.rows);
+        PathScratch s = path_scratch_new();
+        Waypoints w = sentinel_waypoints();
+        const PathResult r = find_path(s, f.grid, c.sx, c.sy, c.gx, c.gy, w);
+        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_EQ(r.count, 0);
+        EXPECT_EQ(s.generation, 0u) << "no search may start";
+        EXPECT_EQ(w, sentinel_waypoints());
+    }
+}
+
+TEST(FindPath, DiagonalNeverCutsACorner) {
+    {
+        // The two free tiles touch only at a corner between two rocks.
+        GridFixture f = make_grid({"S#", "#G"});
+        PathScratch s = path_scratch_new();
+        Waypoints w = sentinel_waypoints();
+        EXPECT_FALSE(find_path(s, f.grid, f.sx, f.sy, f.gx, f.gy, w).ok);
+        EXPECT_EQ(w, sentinel_waypoints());
+    }
+    {
+        // One passed-by tile free: the path goes round the rock, and pulling keeps the bend
+        // because the unit's box would clip the rock on the straight line.
+        GridFixture f = make_grid({"S.", "#G"});
+        PathScratch s = path_scratch_new();
+        Waypoints w = sentinel_waypoints();
+        const PathResult r = find_path(s, f.grid, f.sx, f.sy, f.gx, f.gy, w);
+        ASSERT_TRUE(r.ok);
+        ASSERT_EQ(r.count, 2);
+        EXPECT_EQ(w[0], 0 * 128 + 1);
+        EXPECT_EQ(w[1], 1 * 128 + 1);
+        EXPECT_EQ(w[2], kSentinel);
+    }
+}
+
+TEST(FindPath, StraightCorridorPullsToLegsOf48) {
+    // 100 tiles from x = 10 to x = 109 on row 40, one tile wide.
+    GridFixture f;
+    f.grid.fill(1);
+    for (int32_t x = 10; x <= 109; ++x) f.at(x, 40) = 0;
+    PathScratch s = path_scratch_new();
+    Waypoints w = sentinel_waypoints();
+    const PathResult r = find_path(s, f.grid, 10, 40, 109, 40, w);
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.count, 3);
+    EXPECT_EQ(w[0], 40 * 128 + 58);
+    EXPECT_EQ(w[1], 40 * 128 + 106);
+    EXPECT_EQ(w[2], 40 * 128 + 109);
+}
+
+TEST(FindPath, BentCorridorKeepsOneWaypointPerBend) {
+    GridFixture f = make_grid({
+        "S......#####",
+        "######.#####",
+        "######.#####",
+        "######......",
+        "###########G",
+    }, 20, 20);
+    PathScratch s = path_scratch_new();
+    Waypoints w = sentinel_waypoints();
+    const PathResult r = find_path(s, f.grid, f.sx, f.sy, f.gx, f.gy, w);
+    ASSERT_TRUE(r.ok);
+    const std::vector<uint16_t> want = {20 * 128 + 26, 23 * 128 + 26, 23 * 128 + 31, 24 * 128 + 31};
+    EXPECT_EQ(std::vector<uint16_t>(w.begin(), w.begin() + r.count), want);
+    expect_legs_walkable(f, f.sx, f.sy, w, r.count);
+}
+
+TEST(FindPath, OpenMapGoesStraight) {
+    GridFixture f = open_grid();
+    PathScratch s = path_scratch_new();
+    Waypoints w = sentinel_waypoints();
+    const PathResult r = find_path(s, f.grid, 5, 7, 40, 30, w);
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.count, 1);
+    EXPECT_EQ(w[0], 30 * 128 + 40);
+}
+
+TEST(FindPath, ExpansionLimitFailsALongMazeButNotAShorterOne) {
+    const std::vector<int32_t> chain = serpentine_chain();
+    ASSERT_GT(chain.size(), 7000u);
+    const GridFixture f = serpentine_grid(chain);
+    const int32_t sx = chain[0] % 128, sy = chain[0] / 128;
+    struct Case { const char* what; size_t goal_at; bool ok; };
+    const Case cases[] = {
+        {"goal 5999 steps along: found", 5999, true},
+        {"goal 6000 steps along: 6000 expansions, fails", 6000, false},
+        {"goal 7000 steps along: fails", 7000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t g = chain[c.goal_at];
+        PathScratch s = path_scratch_new();
+        Waypoints w = sentinel_waypoints();
+        const PathResult r = find_path(s, f.grid, sx, sy, g % 128, g / 128, w);
+        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_LE(s.expansions, 6000u);
+        if (!c.ok) {
+            EXPECT_EQ(r.count, 0);
+            EXPECT_EQ(w, sentinel_waypoints());
+            continue;
+        }
+        EXPECT_EQ(s.expansions, 5999u);
+        // Far more than 16 legs: the waypoints stop at an intermediate tile and the
+        // unit plans again from there.
+        ASSERT_EQ(r.count, kPathWaypointCap);
+        EXPECT_NE(w[15], g);
+        expect_legs_walkable(f, sx, sy, w, r.count);
+        const size_t at = static_cast<size_t>(std::find(chain.begin(), chain.end(), w[15]) - chain.begin());
+        ASSERT_LT(at, c.goal_at);
+        Waypoints w2 = sentinel_waypoints();
+        EXPECT_TRUE(find_path(s, f.grid, w[15] % 128, w[15] / 128, g % 128, g / 128, w2).ok);
+    }
+}
+
+TEST(FindPath, FullOpenListFailsTheSearch) {
+    // An open map with the goal sealed in a ring of rock: the open list reaches 2048
+    // entries long before 6000 expansions.
+    GridFixture f = open_grid();
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx) f.at(94 + dx, 111 + dy) = 1;
+    f.at(94, 111) = 0;
+    PathScratch s = path_scratch_new();
+    Waypoints w = sentinel_waypoints();
+    const PathResult r = find_path(s, f.grid, 121, 17, 94, 111, w);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(s.heap_len, kPathHeapCap);
+    EXPECT_LT(s.expansions, 6000u);
+    EXPECT_EQ(w, sentinel_waypoints());
+
+    f.at(93, 110) = 0;   // open the ring's corner... still no way in: corners are never cut
+    EXPECT_FALSE(find_path(s, f.grid, 121, 17, 94, 111, w).ok);
+    f.at(94, 110) = 0;   // a real gap
+    EXPECT_TRUE(find_path(s, f.grid, 121, 17, 94, 111, w).ok);
+}
+
+TEST(HeapPush, IgnoresKeysPastTheCapacityAndPopsInKeyOrder) {
+    PathScratch s = path_scratch_new();
+    // Keys in a scrambled order, more than fit.
+    for (uint32_t i = 0; i < kPathHeapCap + 10; ++i) heap_push(s, path_key((i * 7919u) % 4099u, 0, i));
+    EXPECT_EQ(s.heap_len, kPathHeapCap);
+    // The heap is a valid min-heap: no parent above a child.
+    for (uint32_t i = 1; i < s.heap_len; ++i) EXPECT_LE(s.heap[(i - 1) / 2], s.heap[i]) << i;
+}
+
+TEST(PathKey, OrdersByCostThenHeuristicThenTile) {
+    EXPECT_LT(path_key(100, 900, 9000), path_key(101, 0, 0));
+    EXPECT_LT(path_key(100, 20, 9000), path_key(100, 21, 0));
+    EXPECT_LT(path_key(100, 20, 5), path_key(100, 20, 6));
+    EXPECT_EQ(path_heuristic(0, 0, 3, 1), 34);
+    EXPECT_EQ(path_heuristic(10, 10, 0, 3), 128);
+}
+
+TEST(FindPath, GenerationWrapClearsTheStamps) {
+    GridFixture f = make_grid({
+        "S...#....",
+        "###.#.##.",
+        "....#..#.",
+        ".####.##.",
+        "......#.G",
+    }, 30, 30);
+    PathScratch fresh = path_scratch_new();
+    Waypoints want = sentinel_waypoints();
+    const PathResult r0 = find_path(fresh, f.grid, f.sx, f.sy, f.gx, f.gy, want);
+    ASSERT_TRUE(r0.ok);
+
+    // The last generation before the wrap, with stamps left that would read as
+    // "already expanded" in generation 1 if they were not cleared.
+    PathScratch s = path_scratch_new();
+    s.generation = 0xFFFFFFFFu;
+    std::fill(s.open_stamp.begin(), s.open_stamp.end(), 1u);
+    std::fill(s.closed_stamp.begin(), s.closed_stamp.end(), 1u);
+    Waypoints w = sentinel_waypoints();
+    const PathResult r = find_path(s, f.grid, f.sx, f.sy, f.gx, f.gy, w);
+    EXPECT_EQ(s.generation, 1u);
+    EXPECT_EQ(r.ok, r0.ok);
+    EXPECT_EQ(r.count, r0.count);
+    EXPECT_EQ(w, want);
+}
+
+TEST(FindPath, ReusedScratchGivesTheSameAnswers) {
+    // A search must not depend on what the searches before it left behind.
+    GridFixture f = make_grid({
+        "S..#......",
+        ".#.#.####.",
+        ".#...#..#.",
+        ".#####.##.",
+        "......#..G",
+    }, 60, 60, 0);
+    PathScratch reused = path_scratch_new();
+    for (int round = 0; round < 3; ++round) {
+        for (int32_t gx = 60; gx < 70; ++gx) {
+            PathScratch fresh = path_scratch_new();
+            Waypoints a = sentinel_waypoints(), b = sentinel_waypoints();
+            const PathResult ra = find_path(fresh, f.grid, f.sx, f.sy, gx, 64, a);
+            const PathResult rb = find_path(reused, f.grid, f.sx, f.sy, gx, 64, b);
+            EXPECT_EQ(ra.ok, rb.ok);
+            EXPECT_EQ(a, b);
+        }
+    }
+}
+
+struct PointCase { const char* what; int32_t x, y; bool ok; };
+
+TEST(PointWalkable, UnitBoxMustLieOnFreeTiles) {
+    // Rock at tile (5, 5); everything else free.
+    GridFixture f = open_grid();
+    f.at(5, 5) = 1;
+    const PointCase cases[] = {
+        {"tile centre beside the rock", centre(4), centre(5), true},
+        {"211 units left of the rock's edge", 5 * 1024 - 211, centre(5), true},
+        {"199 units left of the rock's edge", 5 * 1024 - 199, centre(5), false},
+        {"box corner reaches the rock diagonally", 5 * 1024 - 100, 5 * 1024 - 100, false},
+        {"0.1 tile from the left map edge", 100, centre(10), false},
+        {"exactly 200 from the left edge", 200, centre(10), true},
+        {"0.1 tile from the bottom edge", centre(10), 128 * 1024 - 100, false},
+        {"201 from the bottom edge", centre(10), 128 * 1024 - 201, true},
+        {"200 from the bottom edge lands on tile 128", centre(10), 128 * 1024 - 200, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(point_walkable(f.grid, c.x, c.y), c.ok);
+    }
+}
+
+TEST(LineWalkable, SamplesPastTheStartUpToTheEnd) {
+    GridFixture f = open_grid();
+    f.at(10, 10) = 1;
+    struct Case { const char* what; int32_t x0, y0, x1, y1; bool ok; };
+    const Case cases[] = {
+        {"through the rock", centre(8), centre(10), centre(12), centre(10), false},
+        {"beside the rock", centre(8), centre(11), centre(12), centre(11), true},
+        {"the start point is not tested", 11 * 1024 - 10, centre(10), centre(14), centre(10), true},
+        {"the end point is tested", centre(8), centre(10), 10 * 1024 - 150, centre(10), false},
+        {"zero length tests the end point", centre(3), centre(3), centre(3), centre(3), true},
+        {"an end off the map fails", centre(1), centre(1), -50, centre(1), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(line_walkable(f.grid, c.x0, c.y0, c.x1, c.y1), c.ok);
+    }
+}
