@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/report.h"
+#include "sim/sim.h"
 
 namespace {
 
@@ -35,6 +36,10 @@ void record_tick_timing(BenchSamples& samples, const TickTiming& timing, double 
         const double ms = static_cast<double>(timing.path_time) / 1'000'000.0;
         samples.astar_ms.push_back(ms / static_cast<double>(timing.path_runs));
     }
+}
+
+void record_frame_sample(BenchSamples& samples, const Sim& sim, double tick_ms) {
+    record_tick_timing(samples, sim.timing, tick_ms);
 }
 
 double quantile(std::span<const double> sorted, double q) {

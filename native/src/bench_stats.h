@@ -20,8 +20,11 @@ struct BenchSamples {
     std::vector<double> submit_ms, finish_ms, work_ms, swap_ms;   // benchmark frames
 };
 
-// Called right after a timed tick with the milliseconds it took and the tick's own
-// flow-field and path-search figures.
+struct Sim;
+
+// Called right after a timed tick with the milliseconds it took; reads the tick's
+// own flow-field and path-search figures from the Sim.
+void record_frame_sample(BenchSamples& samples, const Sim& sim, double tick_ms);
 void record_tick_timing(BenchSamples& samples, const TickTiming& timing, double tick_ms);
 
 // The q-quantile of an ascending series: the value at round((n - 1) * q), halves
