@@ -59,3 +59,38 @@ TEST(Report, FixedDecimalsRoundOnTheBinaryValue) {
         EXPECT_EQ(fmt_fixed(c.v, c.decimals), c.want);
     }
 }
+
+TEST(Report, ShortestFloatsReadBackExactly) {
+    struct Case { double v; const char* plain; const char* debug; };
+    const Case cases[] = {
+        {1.0, "1", "1.0"},
+        {0.1, "0.1", "0.1"},
+        {-2.5, "-2.5", "-2.5"},
+        {0.0, "0", "0.0"},
+        {-0.0, "-0", "-0.0"},
+        {123456.789, "123456.789", "123456.789"},
+        {1e20, "100000000000000000000", "1e20"},
+        {1e15, "1000000000000000", "1000000000000000.0"},
+        {1e16, "10000000000000000", "1e16"},
+        {1.5e-7, "0.00000015", "1.5e-7"},
+        {0.0001, "0.0001", "0.0001"},
+        {0.00001, "0.00001", "1e-5"},
+        {5e-324, nullptr, "5e-324"},
+        {HUGE_VAL, "inf", "inf"},
+        {-HUGE_VAL, "-inf", "-inf"},
+        {std::nan(""), "NaN", "NaN"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.debug);
+        if (c.plain) {
+            EXPECT_EQ(fmt_shortest(c.v), c.plain);
+        }
+        EXPECT_EQ(fmt_debug(c.v), c.debug);
+    }
+    // Single precision has its own shortest digits.
+    EXPECT_EQ(fmt_shortest(0.1f), "0.1");
+    EXPECT_EQ(fmt_debug(0.1f), "0.1");
+    EXPECT_EQ(fmt_debug(16777216.0f), "16777216.0");
+    EXPECT_EQ(fmt_debug(3e-5f), "3e-5");
+    EXPECT_EQ(fmt_shortest(static_cast<double>(0.1f)), "0.10000000149011612");
+}

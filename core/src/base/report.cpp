@@ -2,6 +2,7 @@
 
 #include "base/invariant.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -49,3 +50,64 @@ void print_line(std::string_view line) {
                          std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
     KALVO_INVARIANT(written);
 }
+
+namespace {
+
+// Shortest round-trip digits of v (no sign) and the decimal exponent of the
+// first digit: v = 0.d1d2d3... * 10^(exponent + 1).
+struct Digits {
+    std::string digits;
+    int exponent = 0;
+};
+
+template <typename F>
+Digits shortest_digits(F v) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+    const std::string_view s(buf, static_cast<size_t>(res.ptr - buf));
+    const size_t e = s.find('e');
+    Digits d;
+    for (char c : s.substr(0, e)) {
+        if (c != '.') d.digits += c;
+    }
+    std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), d.exponent);
+    while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+    return d;
+}
+
+// Plain positional form of the digits; with_point adds ".0" to whole numbers.
+std::string positional(const Digits& d, bool with_point) {
+    std::string out;
+    const int n = static_cast<int>(d.digits.size());
+    if (d.exponent < 0) {
+        out = "0." + std::string(static_cast<size_t>(-d.exponent - 1), '0') + d.digits;
+    } else if (d.exponent + 1 >= n) {
+        out = d.digits + std::string(static_cast<size_t>(d.exponent + 1 - n), '0');
+        if (with_point) out += ".0";
+    } else {
+        out = d.digits.substr(0, static_cast<size_t>(d.exponent + 1)) + "." +
+              d.digits.substr(static_cast<size_t>(d.exponent + 1));
+    }
+    return out;
+}
+
+template <typename F>
+std::string shortest(F v, bool debug) {
+    if (std::isnan(v)) return "NaN";
+    const std::string sign = std::signbit(v) ? "-" : "";
+    if (std::isinf(v)) return sign + "inf";
+    if (v == 0) return sign + (debug ? "0.0" : "0");
+    const Digits d = shortest_digits(v);
+    const F a = std::fabs(v);
+    if (!debug || (a >= F(1e-4) && a < F(1e16))) return sign + positional(d, debug);
+    std::string out = sign + d.digits.substr(0, 1);
+    if (d.digits.size() > 1) out += "." + d.digits.substr(1);
+    return out + "e" + std::to_string(d.exponent);
+}
+
+}  // namespace
+
+std::string fmt_shortest(double v) { return shortest(v, false); }
+std::string fmt_shortest(float v) { return shortest(v, false); }
+std::string fmt_debug(double v) { return shortest(v, true); }
+std::string fmt_debug(float v) { return shortest(v, true); }

@@ -19,3 +19,12 @@ std::string fmt_quoted(std::string_view s);
 // are never lost to a later stop and keep their order with standard error. A
 // failed write is a broken invariant.
 void print_line(std::string_view line);
+
+// Floats in the shortest digits that read back as the same value, never with an
+// exponent: 1 for 1.0, 0.1, 100000000000000000000 for 1e20, -0 for -0.0.
+std::string fmt_shortest(double v);
+std::string fmt_shortest(float v);
+// The debug form of a float: the same digits, with ".0" on whole numbers and an
+// exponent outside 1e-4 <= |v| < 1e16 ("1e16", "1.5e-7"), "0.0" for zero.
+std::string fmt_debug(double v);
+std::string fmt_debug(float v);
