@@ -90,7 +90,9 @@ int run_mode(const RunOptions& o) {
 
 void fatal_exit(std::string_view message) {
     std::fflush(stdout);
-    std::fprintf(stderr, "FATAL: %.*s\n", static_cast<int>(message.size()), message.data());
+    std::fputs("FATAL: ", stderr);
+    std::fwrite(message.data(), 1, message.size(), stderr);
+    std::fputc('\n', stderr);
     std::fflush(stderr);
     std::_Exit(1);
 }
