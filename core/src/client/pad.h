@@ -4,10 +4,9 @@
 #include <string>
 
 #include "client/key_state.h"
+#include "client/vec2.h"
 
-struct PadPoint {
-    float x = 0.0f, y = 0.0f;
-};
+using PadPoint = Vec2;
 
 struct Pad {
     float lx = 0.0f, ly = 0.0f;   // left stick, -1..1, positive x right, positive y down

@@ -1,0 +1,86 @@
+#pragma once
+// The per-match audio cue state that the Client owns. Once a frame the director
+// compares the match and the Client with the copies it kept here and posts the
+// differences as sound events; status messages and alert markers queue theirs.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/sim.h"
+
+// One packed sound request: kind in bits 0..7, parameter in bits 8..15, the attack
+// flag in bit 16, an f32 volume in bits 32..63.
+using SoundEvent = uint64_t;
+
+constexpr uint8_t kMoodNone = 0xFF;
+
+struct AudioDirector {           // a new one: lists empty, numbers 0, flags clear, mood none
+    std::optional<uint64_t> prev_building;   // the Client's selected building at the last frame
+    std::vector<SoundEvent> queue;           // waiting for the next active frame
+    std::vector<uint8_t> prev_selection;     // the Client's selection flags at the last frame
+    std::vector<uint8_t> prev_attacks;       // per unit slot: attack timer at the last examined tick
+    std::vector<int16_t> prev_hp;            // per unit slot: whole hit points (0 for a dead slot)
+    std::vector<uint8_t> prev_dead;          // per unit slot: 1 when dead or dying
+    std::vector<uint8_t> prev_collapse;      // per building slot: ticks since destroyed
+    std::vector<uint16_t> prev_progress;     // per building slot: build progress
+    std::vector<uint8_t> prev_shots;         // per building slot: shot counter
+    std::array<TeamStats, 2> prev_stats{};
+    uint32_t prev_tick = 0;
+    uint32_t prev_orders = 0;                // the Client's orders counter at the last frame
+    float heat = 0.0f;                       // combat intensity; drives the mood
+    float since_alert = 0.0f;                // seconds since the last alert marker
+    float mood_age = 0.0f;
+    float footstep_timer = 0.0f;
+    float bellows_timer = 0.0f;
+    float idle_count = 0.0f;                 // idle-worker checks in a row (-90 after a reminder)
+    float idle_timer = 0.0f;
+    std::array<bool, 10> sighted{};          // enemy kind already announced this match
+    std::array<uint8_t, 2> prev_ages{};
+    bool started = false;                    // the snapshots are valid
+    bool enemy_near = false;
+    bool kind9_announced = false;
+    bool winner_posted = false;
+    uint8_t mood = kMoodNone;                // 1 calm, 2 tension, 3 battle once chosen
+};
+
+// Queues the error, click or announcer sound of a status message the Client shows,
+// recognised by how its upper-cased text begins; other texts queue nothing. Kept
+// beside the record because the Client's status line calls it every time.
+inline void message_sound_cues(AudioDirector& director, std::string_view text) {
+    if (text.empty()) return;
+    std::string up(text);
+    for (char& c : up) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    const std::string_view t = up;
+    constexpr SoundEvent kClick = 0, kError = 7;
+    auto announce = [](uint64_t clip) { return SoundEvent{20 | (clip << 8)}; };
+    auto begins = [&](std::string_view p) { return t.starts_with(p); };
+    auto& q = director.queue;
+    if (begins("NOT ENOUGH ORE")) {
+        q.push_back(kError);
+        q.push_back(announce(6));
+    } else if (begins("NOT ENOUGH AETHER")) {
+        q.push_back(kError);
+        q.push_back(announce(7));
+    } else if (begins("SUPPLY")) {
+        q.push_back(kError);
+        q.push_back(announce(5));
+    } else if (begins("GROUP") && t.find(" SET") != std::string_view::npos) {
+        q.push_back(kClick);
+    } else if (t.find("SAVED") != std::string_view::npos || t == "PING") {
+        q.push_back(kClick);
+    } else {
+        constexpr std::string_view kErrors[] = {"TOO ",  "NO ",  "BLOCKED", "CANNOT", "NEEDS",  "QUEUE",
+                                                "STILL", "ONE ", "ALREADY", "SELECT", "GROUP", "CAMERA"};
+        for (std::string_view p : kErrors) {
+            if (begins(p)) {
+                q.push_back(kError);
+                return;
+            }
+        }
+    }
+}

@@ -1,0 +1,56 @@
+#include "scene/scene.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr size_t kFrameEvents = 16;
+
+Scene scene_around(std::unique_ptr<Sim> sim, Vec2 camera, float zoom) {
+    Scene s;
+    s.sim = std::move(sim);
+    s.client = client_new(camera, zoom);
+    s.events.reserve(kFrameEvents);
+    return s;
+}
+
+// The benchmark battle has no d-pad actions: the d-pad pans with the right stick.
+Pad dpad_into_right_stick(const Pad& pad) {
+    Pad p = pad;
+    auto one = [](bool held) { return held ? 1.0f : 0.0f; };
+    p.rx = std::clamp(p.rx + (one(p.dpad[kDpadRight]) - one(p.dpad[kDpadLeft])), -1.0f, 1.0f);
+    p.ry = std::clamp(p.ry + (one(p.dpad[kDpadDown]) - one(p.dpad[kDpadUp])), -1.0f, 1.0f);
+    for (bool& d : p.dpad) d = false;
+    return p;
+}
+
+}  // namespace
+
+std::optional<Vec2> blue_base_centre(const Sim& sim) {
+    for (const Building& b : sim.buildings) {
+        if (b.team == 0 && b.kind == 0 && building_standing(b) && building_finished(b)) {
+            return Vec2{static_cast<float>(b.centre_x) / 1024.0f, static_cast<float>(b.centre_y) / 1024.0f};
+        }
+    }
+    return std::nullopt;
+}
+
+Scene scene_from_sim(std::unique_ptr<Sim> sim) {
+    const Vec2 camera = blue_base_centre(*sim).value_or(kFallbackCamera);
+    return scene_around(std::move(sim), camera, kMatchZoom);
+}
+
+void scene_step(Scene& scene, const Pad& pad, std::span<const InputEvent> extra, float dt) {
+    Client& client = scene.client;
+    client.dt = dt;
+    client.stick_used = false;
+    scene.events.clear();
+    client.clock += dt;
+
+    if (scene.sim->full_match == 0) {
+        pad_to_events(scene.pad_mapper, dpad_into_right_stick(pad), scene.events, dt);
+    } else {
+        pad_to_events(scene.pad_mapper, pad, scene.events, dt);
+    }
+    scene.events.insert(scene.events.end(), extra.begin(), extra.end());
+}

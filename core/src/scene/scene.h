@@ -1,0 +1,37 @@
+#pragma once
+// One running match as the rest of the program sees it: the match state, the local
+// player's Client, this frame's input events and the pad mapper's memory. The
+// match advances only in the run loop's fixed ticks; the Scene step is the client
+// frame in between.
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "client/client.h"
+#include "client/input_event.h"
+#include "client/pad.h"
+#include "client/pad_mapper.h"
+#include "sim/sim.h"
+
+constexpr uint64_t kBaseSeed = 0x9b47c2e81d3f6a05ull;
+constexpr Vec2 kFallbackCamera{52.0f, 31.0f};   // tiles, when there is no finished blue base
+constexpr float kBenchZoom = 18.0f;
+constexpr float kMatchZoom = 14.0f;
+
+struct Scene {
+    std::unique_ptr<Sim> sim;
+    Client client;
+    std::vector<InputEvent> events;   // this frame's, emptied at the start of every step
+    PadMapper pad_mapper;
+};
+
+// A Scene around a match built elsewhere (match launch, attract match, scripts):
+// the camera on blue's first standing, finished main building, else (52, 31).
+Scene scene_from_sim(std::unique_ptr<Sim> sim);
+
+// The centre of blue's first standing, finished main building, in tiles.
+std::optional<Vec2> blue_base_centre(const Sim& sim);
+
+// One client frame: the pad's events, then the caller's extra events, each handed
+// to the Client. Never advances the match.
+void scene_step(Scene& scene, const Pad& pad, std::span<const InputEvent> extra, float dt);
