@@ -41,9 +41,9 @@ Vec2 cursor_to_tile(const Client& client) {
 }
 
 std::optional<TilePos> ground_tile(Vec2 map) {
+    if (map.x != map.x || map.y != map.y) return std::nullopt;
     const int32_t tx = saturate_cast<int32_t>(std::floor(map.x));
     const int32_t ty = saturate_cast<int32_t>(std::floor(map.y));
-    if (map.x != map.x || map.y != map.y) return std::nullopt;
     if (tx < 0 || tx >= kMapSide || ty < 0 || ty >= kMapSide) return std::nullopt;
     return TilePos{tx, ty};
 }
