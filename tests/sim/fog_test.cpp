@@ -153,3 +153,12 @@ TEST(BuildingVisible, AnyFootprintTile) {
     sim->fog = 0;
     EXPECT_TRUE(building_visible(*sim, 0, b));
 }
+
+TEST(StampDisc, HugeRadiusCoversTheGridOnly) {
+    TileGrid g{};
+    stamp_disc(g, 64, 64, 1000000);
+    EXPECT_EQ(cells(g), kMapTiles);
+    TileGrid h{};
+    stamp_disc(h, 64, 64, -3);
+    EXPECT_EQ(cells(h), 0);
+}

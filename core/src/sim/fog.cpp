@@ -6,13 +6,38 @@
 #include "base/invariant.h"
 #include "sim/isqrt.h"
 
+namespace {
+
+// Half-width of the disc's row dy: r/2 rounds the disc out a little so its edge
+// rows are not single cells.
+constexpr int64_t disc_half_width(int64_t r, int64_t dy) {
+    const int64_t h2 = r * r + r / 2 - dy * dy;
+    return h2 <= 0 ? 0 : static_cast<int64_t>(isqrt64(static_cast<uint64_t>(h2)));
+}
+
+// Every sight radius of the tables is below this; their rows are worked out once.
+constexpr int32_t kTabledRadii = 16;
+struct DiscRows {
+    uint8_t half[kTabledRadii][kTabledRadii + 1];   // [r][|dy|]
+};
+constexpr DiscRows make_disc_rows() {
+    DiscRows t{};
+    for (int32_t r = 0; r < kTabledRadii; ++r)
+        for (int32_t dy = 0; dy <= r; ++dy) t.half[r][dy] = static_cast<uint8_t>(disc_half_width(r, dy));
+    return t;
+}
+constexpr DiscRows kDiscRows = make_disc_rows();
+
+}  // namespace
+
 void stamp_disc(TileGrid& grid, int32_t cx, int32_t cy, int32_t r) {
-    for (int32_t dy = -r; dy <= r; ++dy) {
-        const int32_t y = cy + dy;
-        if (y < 0 || y >= kMapSide) continue;
-        // r/2 rounds the disc out a little so its edge rows are not single cells.
-        const int64_t h2 = std::max<int64_t>(0, int64_t{r} * r + r / 2 - int64_t{dy} * dy);
-        const int64_t h = static_cast<int64_t>(isqrt64(static_cast<uint64_t>(h2)));
+    // Only the rows on the grid are visited, however large the radius.
+    const int64_t first = std::max<int64_t>(-int64_t{r}, -int64_t{cy});
+    const int64_t last = std::min<int64_t>(r, int64_t{kMapSide - 1} - cy);
+    for (int64_t dy = first; dy <= last; ++dy) {
+        const int64_t y = cy + dy;
+        const int64_t ady = dy < 0 ? -dy : dy;
+        const int64_t h = r < kTabledRadii ? kDiscRows.half[r][ady] : disc_half_width(r, dy);
         const int64_t x0 = std::max<int64_t>(0, cx - h);
         const int64_t x1 = std::min<int64_t>(kMapSide - 1, cx + h);
         if (x0 > x1) continue;

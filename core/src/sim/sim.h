@@ -144,7 +144,7 @@ struct TeamStats {
 };
 
 struct GameSetup {
-    uint32_t start_ore = 0;
+    uint32_t start_ore = 300;
     std::array<uint8_t, 2> ai_level{1, 1};   // 0 EASY, 1 NORMAL, 2 HARD, 3 CHILL
     std::array<uint8_t, 2> people{0, 0};     // 0 hesh, 1 oru, 2 thalm
     uint8_t ai_mask = 2;                      // bit 0: blue is computer-played, bit 1: red
