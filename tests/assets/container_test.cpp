@@ -34,6 +34,11 @@ TEST(UnpackAssetBlob, RoundTripAndTrailingBytes) {
     // Bytes after the end of the zlib stream are never looked at.
     blob.insert(blob.end(), {0xde, 0xad, 0xbe, 0xef});
     EXPECT_EQ(std::get<std::vector<uint8_t>>(unpack_asset_blob(blob)), data);
+    // A body of several hundred kilobytes, as the larger models are.
+    const auto big = body(700001);
+    EXPECT_EQ(std::get<std::vector<uint8_t>>(unpack_asset_blob(pack_asset_blob(big))), big);
+    EXPECT_EQ(error_of(unpack_asset_blob(pack_asset_blob(big, 700000))), "asset length mismatch");
+    EXPECT_EQ(error_of(unpack_asset_blob(pack_asset_blob(big, 700002))), "asset length mismatch");
     // An empty body is a valid asset of zero bytes.
     EXPECT_TRUE(std::get<std::vector<uint8_t>>(unpack_asset_blob(pack_asset_blob({}))).empty());
 }

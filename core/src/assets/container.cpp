@@ -19,17 +19,19 @@ std::string inflate_error(const z_stream& s, int ret) {
     return std::string("inflate failed: ") + (s.msg ? s.msg : zError(ret));
 }
 
-// Inflates into exactly `len` bytes. Output beyond that goes into a one-byte probe, so
-// a stream longer than stated is caught without ever growing the buffer.
+// Inflates into exactly `len` bytes. The buffer grows with the output up to the stored
+// length, so a tiny file that claims a large one costs no more than it holds; output
+// beyond the stored length goes into a one-byte probe and is refused.
 std::variant<std::vector<uint8_t>, std::string> inflate_exact(std::span<const uint8_t> in, uint32_t len) {
-    std::vector<uint8_t> out(len);
+    constexpr uint32_t kFirstChunk = 64 * 1024;
+    std::vector<uint8_t> out(std::min(len, kFirstChunk));
     z_stream s{};
     if (inflateInit(&s) != Z_OK) return inflate_error(s, Z_MEM_ERROR);
     size_t fed = 0;
     uint8_t probe = 0;
     bool probing = len == 0;
     s.next_out = probing ? &probe : out.data();
-    s.avail_out = probing ? 1 : len;
+    s.avail_out = probing ? 1 : static_cast<uInt>(out.size());
     std::variant<std::vector<uint8_t>, std::string> result = std::string();
     for (;;) {
         if (s.avail_in == 0 && fed < in.size()) {
@@ -48,6 +50,13 @@ std::variant<std::vector<uint8_t>, std::string> inflate_exact(std::span<const ui
             break;
         }
         if (ret != Z_OK && ret != Z_BUF_ERROR) { result = inflate_error(s, ret); break; }
+        if (!probing && s.avail_out == 0 && out.size() < len) {
+            const size_t done = out.size();
+            out.resize(std::min<size_t>(len, 2 * done));
+            s.next_out = out.data() + done;
+            s.avail_out = static_cast<uInt>(out.size() - done);
+            continue;
+        }
         if (!probing && s.avail_out == 0) {
             probing = true;
             s.next_out = &probe;
