@@ -300,7 +300,7 @@ TEST(ParseSkinnedAsset, ClipWordsAndRoundTrip) {
     }
 
     const SkinnedAsset want = fixture_skinned();
-    const auto r2 = parse_skinned_asset(pack_asset_blob(write_skinned_body(want)));
+    const auto r2 = parse_skinned_asset(pack_skinned_asset(want));
     ASSERT_TRUE(std::holds_alternative<SkinnedAsset>(r2)) << error_of(r2);
     const SkinnedAsset& got = std::get<SkinnedAsset>(r2);
     EXPECT_EQ(got.bone_names, want.bone_names);

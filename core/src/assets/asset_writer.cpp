@@ -100,3 +100,7 @@ std::vector<uint8_t> pack_asset_blob(std::span<const uint8_t> unpacked) {
     KALVO_INVARIANT(unpacked.size() <= UINT32_MAX);
     return pack_asset_blob(unpacked, static_cast<uint32_t>(unpacked.size()));
 }
+
+std::vector<uint8_t> pack_static_asset(const StaticAsset& a) { return pack_asset_blob(write_static_body(a)); }
+
+std::vector<uint8_t> pack_skinned_asset(const SkinnedAsset& a) { return pack_asset_blob(write_skinned_body(a)); }

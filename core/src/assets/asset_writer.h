@@ -30,3 +30,7 @@ std::vector<uint8_t> write_skinned_body(const SkinnedAsset& a);
 // The container around unpacked bytes: "HZ01", the stored length, one zlib stream.
 std::vector<uint8_t> pack_asset_blob(std::span<const uint8_t> unpacked, uint32_t stored_length);
 std::vector<uint8_t> pack_asset_blob(std::span<const uint8_t> unpacked);
+
+// Whole asset files, ready for the readers or the asset directory.
+std::vector<uint8_t> pack_static_asset(const StaticAsset& a);
+std::vector<uint8_t> pack_skinned_asset(const SkinnedAsset& a);

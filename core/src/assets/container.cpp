@@ -75,6 +75,37 @@ std::variant<std::vector<uint8_t>, std::string> inflate_exact(std::span<const ui
     return result;
 }
 
+// Text with every invalid UTF-8 sequence replaced by U+FFFD, one for each longest
+// broken start of a sequence, as common text decoders do.
+std::string utf8_lossy(std::span<const uint8_t> b) {
+    static const char kReplacement[] = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(b.size());
+    size_t i = 0;
+    while (i < b.size()) {
+        const uint8_t lead = b[i];
+        if (lead < 0x80) { out.push_back(static_cast<char>(lead)); ++i; continue; }
+        size_t need = 0;
+        uint8_t lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) need = 1;
+        else if (lead >= 0xE0 && lead <= 0xEF) { need = 2; if (lead == 0xE0) lo = 0xA0; if (lead == 0xED) hi = 0x9F; }
+        else if (lead >= 0xF0 && lead <= 0xF4) { need = 3; if (lead == 0xF0) lo = 0x90; if (lead == 0xF4) hi = 0x8F; }
+        if (need == 0) { out += kReplacement; ++i; continue; }
+        // The longest valid start of a sequence becomes one replacement character.
+        size_t j = 1;
+        while (j <= need && i + j < b.size()) {
+            const uint8_t v = b[i + j];
+            const bool ok = j == 1 ? (v >= lo && v <= hi) : (v >= 0x80 && v <= 0xBF);
+            if (!ok) break;
+            ++j;
+        }
+        if (j == need + 1) out.append(reinterpret_cast<const char*>(b.data() + i), j);
+        else out += kReplacement;
+        i += j;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::variant<std::vector<uint8_t>, std::string> unpack_asset_blob(std::span<const uint8_t> bytes) {
@@ -130,34 +161,5 @@ std::vector<float> bytes_to_f32s(std::span<const uint8_t> bytes) {
 std::vector<uint16_t> bytes_to_u16s(std::span<const uint8_t> bytes) {
     std::vector<uint16_t> out(bytes.size() / 2);
     for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-    return out;
-}
-
-std::string utf8_lossy(std::span<const uint8_t> b) {
-    static const char kReplacement[] = "\xEF\xBF\xBD";
-    std::string out;
-    out.reserve(b.size());
-    size_t i = 0;
-    while (i < b.size()) {
-        const uint8_t lead = b[i];
-        if (lead < 0x80) { out.push_back(static_cast<char>(lead)); ++i; continue; }
-        size_t need = 0;
-        uint8_t lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-        if (lead >= 0xC2 && lead <= 0xDF) need = 1;
-        else if (lead >= 0xE0 && lead <= 0xEF) { need = 2; if (lead == 0xE0) lo = 0xA0; if (lead == 0xED) hi = 0x9F; }
-        else if (lead >= 0xF0 && lead <= 0xF4) { need = 3; if (lead == 0xF0) lo = 0x90; if (lead == 0xF4) hi = 0x8F; }
-        if (need == 0) { out += kReplacement; ++i; continue; }
-        // The longest valid start of a sequence becomes one replacement character.
-        size_t j = 1;
-        while (j <= need && i + j < b.size()) {
-            const uint8_t v = b[i + j];
-            const bool ok = j == 1 ? (v >= lo && v <= hi) : (v >= 0x80 && v <= 0xBF);
-            if (!ok) break;
-            ++j;
-        }
-        if (j == need + 1) out.append(reinterpret_cast<const char*>(b.data() + i), j);
-        else out += kReplacement;
-        i += j;
-    }
     return out;
 }

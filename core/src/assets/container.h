@@ -36,5 +36,3 @@ std::optional<std::string> read_str8(ByteCursor& c);
 std::vector<float> bytes_to_f32s(std::span<const uint8_t> bytes);
 // Every whole 2-byte group as a little-endian u16; an odd last byte is ignored.
 std::vector<uint16_t> bytes_to_u16s(std::span<const uint8_t> bytes);
-// Text with every invalid UTF-8 sequence replaced by U+FFFD.
-std::string utf8_lossy(std::span<const uint8_t> bytes);
