@@ -40,6 +40,15 @@ TEST(SceneFromSim, CameraOnTheBlueBase) {
     }
 }
 
+TEST(SceneNewBench, CameraAndZoom) {
+    const Scene s = scene_new_bench(130);
+    EXPECT_EQ(s.client.camera, (Vec2{52, 31}));
+    EXPECT_EQ(s.client.zoom, 18.0f);
+    EXPECT_EQ(s.client.zoom_target, 18.0f);
+    EXPECT_EQ(s.sim->full_match, 0);
+    EXPECT_EQ(s.sim->units.size(), 130u);
+}
+
 std::string step(Scene& s, const char* pad, std::vector<InputEvent> extra = {}, float dt = kF) {
     scene_step(s, pad_of(pad), extra, dt);
     return events_text(s.events);

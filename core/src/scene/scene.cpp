@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sim/bench_battle.h"
+
 namespace {
 
 constexpr size_t kFrameEvents = 16;
@@ -33,6 +35,10 @@ std::optional<Vec2> blue_base_centre(const Sim& sim) {
         }
     }
     return std::nullopt;
+}
+
+Scene scene_new_bench(uint32_t units) {
+    return scene_around(bench_battle_map(units, kBaseSeed), kFallbackCamera, kBenchZoom);
 }
 
 Scene scene_from_sim(std::unique_ptr<Sim> sim) {

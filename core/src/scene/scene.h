@@ -25,6 +25,9 @@ struct Scene {
     PadMapper pad_mapper;
 };
 
+// The benchmark battle of `units` units, the camera over blue's army.
+Scene scene_new_bench(uint32_t units);
+
 // A Scene around a match built elsewhere (match launch, attract match, scripts):
 // the camera on blue's first standing, finished main building, else (52, 31).
 Scene scene_from_sim(std::unique_ptr<Sim> sim);
