@@ -1,5 +1,6 @@
 #include "run_modes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -7,7 +8,11 @@
 #include <system_error>
 
 #include "base/report.h"
+#include "bench_orders.h"
+#include "sim/bench_battle.h"
 #include "sim/clock.h"
+#include "sim/sim.h"
+#include "sim/tick.h"
 
 namespace {
 
@@ -55,6 +60,17 @@ const char* winner_name(uint8_t winner) {
     }
 }
 
+// --sim-only with any scenario but "game": the battle, its hashes, state and timings.
+void run_headless_battle(const RunOptions& o) {
+    const bool orders = o.scenario == "orders";
+    HeadlessRun run = headless_bench(o.units, orders);
+    const Sim& sim = *run.sim;
+    print_hash_lines(orders ? "ORDERS " : "", o.units, sim);
+    print_line(battle_state_line(o.units, o.scenario, count_live_units(sim, 0), count_live_units(sim, 1),
+                                 sim.flow_cache.fields_built));
+    print_tick_stats(run.samples, o.scenario, o.units);
+}
+
 }  // namespace
 
 RunMode choose_run_mode(const RunOptions& o) {
@@ -80,7 +96,7 @@ int run_mode(const RunOptions& o) {
         case RunMode::Script: not_built("the script runner");
         case RunMode::HeadlessGame: not_built("the headless full match");
         case RunMode::HeadlessOrders:
-        case RunMode::HeadlessBattle: not_built("the headless battle");
+        case RunMode::HeadlessBattle: run_headless_battle(o); return 0;
         case RunMode::Screenshot:
         case RunMode::GpuSweep:
         case RunMode::RunLoop: not_built("the window modes");
@@ -135,6 +151,35 @@ void print_hash_lines(std::string_view label, uint64_t units, std::optional<uint
                       std::optional<uint64_t> hash_at_3000) {
     print_line(hash_line(label, units, 600, hash_at_600));
     print_line(hash_line(label, units, 3000, hash_at_3000));
+}
+
+void print_hash_lines(std::string_view label, uint64_t units, const Sim& sim) {
+    print_hash_lines(label, units, sim.hash_at_600, sim.hash_at_3000);
+}
+
+uint64_t count_live_units(const Sim& sim, uint8_t team) {
+    uint64_t n = 0;
+    for (const Unit& u : sim.units) n += unit_live(u) && (u.team & 1) == team;
+    return n;
+}
+
+HeadlessRun headless_bench(uint64_t units, bool orders) {
+    HeadlessRun run;
+    run.sim = bench_battle_map(static_cast<uint32_t>(std::min<uint64_t>(units, kMaxBenchUnits)), kHeadlessSeed);
+    Sim& sim = *run.sim;
+    sim.clock = monotonic_ns;
+    sim.ai_mask = orders ? 0 : 3;   // 3: both teams send the match's own waves
+    uint16_t waves = 0;
+    run.samples.tick_ms.reserve(kHeadlessBattleTicks);
+    for (uint32_t i = 0; i < kHeadlessBattleTicks; ++i) {
+        // Only the tick is timed: writing orders and recording stay outside.
+        if (orders) bench_orders(sim, waves);
+        const uint64_t t0 = monotonic_ns();
+        sim_tick(sim);
+        const uint64_t t1 = monotonic_ns();
+        record_frame_sample(run.samples, sim, span_ms(t0, t1));
+    }
+    return run;
 }
 
 std::string battle_state_line(uint64_t units, std::string_view scenario, uint64_t blue_alive, uint64_t red_alive,

@@ -2,11 +2,19 @@
 // Run-mode dispatch and the helpers the modes share: the process clock, the fatal
 // stop, the settings path and the headless battle's report lines.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "bench_stats.h"
 #include "options.h"
+
+struct Sim;
+
+// Every headless run starts from this seed.
+constexpr uint64_t kHeadlessSeed = 0x9b47c2e81d3f6a05ull;
+constexpr uint32_t kHeadlessBattleTicks = 3000;
 
 // The modes, in the order the dispatch tries them; the first that applies runs.
 enum class RunMode : uint8_t {
@@ -49,9 +57,21 @@ std::string settings_path_for(const char* env_value, std::optional<std::string> 
 std::string hash_line(std::string_view label, uint64_t units, uint32_t tick, std::optional<uint64_t> hash);
 void print_hash_lines(std::string_view label, uint64_t units, std::optional<uint64_t> hash_at_600,
                       std::optional<uint64_t> hash_at_3000);
+void print_hash_lines(std::string_view label, uint64_t units, const Sim& sim);
 // The headless battle's closing state.
 std::string battle_state_line(uint64_t units, std::string_view scenario, uint64_t blue_alive, uint64_t red_alive,
                               uint32_t flow_fields);
+
+// The timed headless battle: the mirrored benchmark armies, 3000 ticks, each tick
+// timed alone. With orders the scripted waves drive both teams; without, the
+// match sends its own waves.
+struct HeadlessRun {
+    std::unique_ptr<Sim> sim;
+    BenchSamples samples;
+};
+HeadlessRun headless_bench(uint64_t units, bool orders);
+// Live units (alive and not dying) of a team.
+uint64_t count_live_units(const Sim& sim, uint8_t team);
 
 // The headless full match's closing lines.
 std::string game_hash_line(uint32_t tick, std::optional<uint64_t> hash);

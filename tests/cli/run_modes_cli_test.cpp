@@ -8,11 +8,6 @@
 
 namespace {
 
-// The headless battle arrives with the tick; until then it stops with a FATAL line.
-bool headless_battle_missing(const KalvoRun& run) {
-    return run.status == 1 && run.err.find("FATAL: the headless battle is not built yet") != std::string::npos;
-}
-
 // A line with every "*_ms=" figure blanked: what two runs must print alike.
 std::string without_timings(const std::string& line) {
     std::string out;
@@ -61,7 +56,6 @@ TEST(KalvoCli, HeadlessBattleLines) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const KalvoRun run = run_kalvo(c.args);
-        if (headless_battle_missing(run)) GTEST_SKIP() << "the headless battle is not built yet";
         ASSERT_EQ(run.status, 0) << run.err;
         const auto out = lines_of(run.out);
         ASSERT_EQ(out.size(), 5u) << run.out;
@@ -93,7 +87,6 @@ TEST(KalvoCli, HeadlessBattleRepeatsExactly) {
     for (const char* scenario : {"ai", "orders"}) {
         SCOPED_TRACE(scenario);
         const KalvoRun a = run_kalvo({"--sim-only", "--scenario", scenario});
-        if (headless_battle_missing(a)) GTEST_SKIP() << "the headless battle is not built yet";
         const KalvoRun b = run_kalvo({"--sim-only", "--scenario", scenario});
         const auto la = lines_of(a.out), lb = lines_of(b.out);
         ASSERT_EQ(la.size(), lb.size());
