@@ -28,7 +28,8 @@ std::string temp_file() {
 
 }  // namespace
 
-KalvoRun run_kalvo(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+KalvoRun run_kalvo(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                   const char* stdout_path) {
     const std::string out_path = temp_file(), err_path = temp_file();
     std::vector<char*> argv;
     std::string exe = KALVO_EXE;
@@ -40,7 +41,7 @@ KalvoRun run_kalvo(const std::vector<std::string>& args, const std::vector<std::
 
     const pid_t pid = fork();
     if (pid == 0) {
-        const int out = open(out_path.c_str(), O_WRONLY | O_TRUNC);
+        const int out = open(stdout_path ? stdout_path : out_path.c_str(), O_WRONLY | O_TRUNC);
         const int err = open(err_path.c_str(), O_WRONLY | O_TRUNC);
         if (out < 0 || err < 0) _exit(127);
         dup2(out, 1);

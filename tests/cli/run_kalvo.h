@@ -10,7 +10,10 @@ struct KalvoRun {
     int status = -1;   // exit status; -1 when it did not exit normally
 };
 
-KalvoRun run_kalvo(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+// env entries are "NAME=value" added to the inherited environment; stdout_path,
+// when given, receives standard output in place of a temporary file (out stays empty).
+KalvoRun run_kalvo(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                   const char* stdout_path = nullptr);
 
 // The lines of a text, without their line feeds.
 std::vector<std::string> lines_of(const std::string& text);

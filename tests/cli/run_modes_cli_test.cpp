@@ -47,11 +47,18 @@ TEST(KalvoCli, UnknownArgumentIsReportedAndTheRunGoesOn) {
 }
 
 TEST(KalvoCli, HeadlessBattleLines) {
-    struct Case { std::vector<std::string> args; const char* hash_prefix; const char* units; const char* label; };
+    struct Case {
+        std::vector<std::string> args;
+        const char* hash_prefix;
+        const char* units;
+        const char* label;
+        const char* err;
+    };
     const Case cases[] = {
-        {{"--sim-only"}, "HASH units=130 tick=", "130", "ai"},
-        {{"--sim-only", "--scenario", "orders", "--units", "4"}, "ORDERS HASH units=4 tick=", "4", "orders"},
-        {{"--scenario", "drill", "--units", "0", "--sim-only"}, "HASH units=1 tick=", "1", "drill"},
+        {{"--sim-only"}, "HASH units=130 tick=", "130", "ai", ""},
+        {{"--sim-only", "--scenario", "orders", "--units", "4"}, "ORDERS HASH units=4 tick=", "4", "orders", ""},
+        {{"--scenario", "drill", "--units", "0", "--nope", "--sim-only"}, "HASH units=1 tick=", "1", "drill",
+         "unknown arg --nope\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -79,7 +86,7 @@ TEST(KalvoCli, HeadlessBattleLines) {
         }
         EXPECT_EQ(field_of(out[4], "fields_computed"), field_of(out[2], "flow_fields"))
             << "every field the Sim built was built inside a timed tick";
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, c.err);
     }
 }
 
@@ -92,4 +99,10 @@ TEST(KalvoCli, HeadlessBattleRepeatsExactly) {
         ASSERT_EQ(la.size(), lb.size());
         for (size_t i = 0; i < la.size(); ++i) EXPECT_EQ(without_timings(la[i]), without_timings(lb[i]));
     }
+}
+
+TEST(KalvoCli, ALostReportLineStopsTheRunInsteadOfPassingAsSuccess) {
+    const KalvoRun run = run_kalvo({"--sim-only", "--scenario", "orders", "--units", "4"}, {}, "/dev/full");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("invariant broken"), std::string::npos) << run.err;
 }
