@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "grid_fixture.h"
+#include "reference_astar.h"
 
 namespace {
 
@@ -314,4 +316,44 @@ TEST(LineWalkable, SamplesPastTheStartUpToTheEnd) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(line_walkable(f.grid, c.x0, c.y0, c.x1, c.y1), c.ok);
     }
+}
+
+TEST(FindPath, MatchesAPlainSearchOnRandomGrids) {
+    // Random rock at several densities; every third goal sealed in a ring so the
+    // expansion and open-list limits are met too. One scratch serves all searches.
+    std::mt19937 rng(4242);
+    PathScratch s = path_scratch_new();
+    int found = 0, bounded = 0;
+    for (int trial = 0; trial < 60; ++trial) {
+        SCOPED_TRACE(trial);
+        GridFixture f;
+        const uint32_t density = 3 * static_cast<uint32_t>(trial % 12);   // 0..33 % blocked
+        for (auto& t : f.grid) t = (rng() % 100) < density ? static_cast<uint8_t>(1 + rng() % 4) : 0;
+        const int32_t sx = static_cast<int32_t>(rng() % 128), sy = static_cast<int32_t>(rng() % 128);
+        const int32_t gx = static_cast<int32_t>(rng() % 128), gy = static_cast<int32_t>(rng() % 128);
+        f.at(sx, sy) = 0;
+        f.at(gx, gy) = 0;
+        if (trial % 3 == 2) {
+            for (int32_t dy = -1; dy <= 1; ++dy) {
+                for (int32_t dx = -1; dx <= 1; ++dx) {
+                    if ((dx || dy) && gx + dx >= 0 && gx + dx < 128 && gy + dy >= 0 && gy + dy < 128) {
+                        f.at(gx + dx, gy + dy) = 1;
+                    }
+                }
+            }
+        }
+        const ReferenceSearch want = reference_find_path(f.grid, sx, sy, gx, gy);
+        Waypoints w{};
+        const PathResult r = find_path(s, f.grid, sx, sy, gx, gy, w);
+        ASSERT_EQ(r.ok, want.ok);
+        ASSERT_EQ(r.count, want.count);
+        ASSERT_EQ(s.expansions, want.expansions);
+        if (r.ok) {
+            ASSERT_EQ(w, want.waypoints);
+        }
+        found += r.ok;
+        bounded += !r.ok && want.expansions > 0;
+    }
+    EXPECT_GT(found, 20);
+    EXPECT_GT(bounded, 10);
 }

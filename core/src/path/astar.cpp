@@ -15,7 +15,9 @@ bool tile_free(GridView grid, int32_t x, int32_t y) {
     return in_grid(x, y) && grid[static_cast<size_t>(y * kMapSide + x)] == 0;
 }
 
-// Removes and returns the smallest key; the heap must not be empty.
+// Removes and returns the smallest key; the heap must not be empty. The hole left
+// at the top walks down along the smaller children to a leaf and the last entry is
+// then sifted up from there: one comparison per level on the way down.
 uint64_t heap_pop(PathScratch& s) {
     KALVO_INVARIANT(s.heap_len > 0);
     uint64_t* h = s.heap.data();
@@ -24,21 +26,52 @@ uint64_t heap_pop(PathScratch& s) {
     if (n == 0) return top;
     const uint64_t last = h[n];
     uint32_t i = 0;
-    for (;;) {
-        uint32_t c = 2 * i + 1;
-        if (c >= n) break;
-        if (c + 1 < n && h[c + 1] < h[c]) ++c;
-        if (h[c] >= last) break;
+    for (uint32_t c = 1; c < n; c = 2 * i + 1) {
+        c += (c + 1 < n && h[c + 1] < h[c]) ? 1u : 0u;
         h[i] = h[c];
         i = c;
+    }
+    while (i > 0) {
+        const uint32_t p = (i - 1) / 2;
+        if (h[p] <= last) break;
+        h[i] = h[p];
+        i = p;
     }
     h[i] = last;
     return top;
 }
 
-// Pulls the found path (scratch.path[0..m]) straight into waypoints: from each
-// anchor, the farthest tile up to 48 steps ahead that a standard unit can walk to
-// in a straight line becomes the next waypoint.
+// Removes the smallest key and inserts key in one pass (the heap must not be empty).
+void heap_replace_top(PathScratch& s, uint64_t key) {
+    uint64_t* h = s.heap.data();
+    const uint32_t n = s.heap_len;
+    uint32_t i = 0;
+    for (uint32_t c = 1; c < n; c = 2 * i + 1) {
+        c += (c + 1 < n && h[c + 1] < h[c]) ? 1u : 0u;
+        if (h[c] >= key) break;
+        h[i] = h[c];
+        i = c;
+    }
+    h[i] = key;
+}
+
+// Walks back from the goal along the direction each tile was reached by and
+// leaves the path start..goal in scratch.path; answers its last index.
+int32_t trace_path(PathScratch& s, uint32_t start, uint32_t goal) {
+    int32_t len = 0;
+    for (uint32_t t = goal; t != start;) {
+        KALVO_INVARIANT(len < kMapTiles - 1);
+        s.path[static_cast<size_t>(len++)] = static_cast<uint16_t>(t);
+        t = static_cast<uint32_t>(static_cast<int32_t>(t) - kStepOffset[s.came_from[t]]);
+    }
+    s.path[static_cast<size_t>(len++)] = static_cast<uint16_t>(start);
+    std::reverse(s.path.begin(), s.path.begin() + len);
+    return len - 1;
+}
+
+// Pulls the found path (path[0..m]) straight into waypoints: from each anchor, the
+// farthest tile up to 48 steps ahead that a standard unit can walk to in a straight
+// line becomes the next waypoint.
 uint8_t pull_path(GridView grid, const uint16_t* path, int32_t m, std::span<uint16_t, kPathWaypointCap> out) {
     int32_t a = 0;
     int32_t k = 0;
@@ -82,6 +115,7 @@ void heap_push(PathScratch& s, uint64_t key) {
 
 PathResult find_path(PathScratch& s, GridView grid, int32_t sx, int32_t sy, int32_t gx, int32_t gy,
                      std::span<uint16_t, kPathWaypointCap> waypoints) {
+    s.expansions = 0;
     if (!tile_free(grid, sx, sy) || !tile_free(grid, gx, gy)) return {};
     if (sx == gx && sy == gy) return {true, 0};
 
@@ -93,59 +127,86 @@ PathResult find_path(PathScratch& s, GridView grid, int32_t sx, int32_t sy, int3
     const uint32_t gen = s.generation;
     const uint32_t start = static_cast<uint32_t>(sy * kMapSide + sx);
     const uint32_t goal = static_cast<uint32_t>(gy * kMapSide + gx);
+    const uint8_t* steps = step_masks(s.steps, grid);
+    uint32_t* g = s.g.data();
+    uint32_t* open = s.open_stamp.data();
+    uint32_t* closed = s.closed_stamp.data();
+    uint8_t* from = s.came_from.data();
 
     s.heap_len = 0;
-    s.expansions = 0;
-    s.g[start] = 0;
-    s.open_stamp[start] = gen;
+    g[start] = 0;
+    open[start] = gen;
     const uint32_t h0 = static_cast<uint32_t>(path_heuristic(sx, sy, gx, gy));
     heap_push(s, path_key(h0, h0, start));
 
+    // The smallest key pushed by the last expansion is held back outside the heap:
+    // it is very often the next one expanded, and then it never enters the heap. It
+    // still counts as an open entry, so the pop order and the open-list limit are
+    // those of a single heap.
+    uint64_t held = 0;
+    bool has_held = false;
+    uint32_t expansions = 0;
+    bool found = false;
     for (;;) {
-        if (s.heap_len == 0) return {};
-        const uint32_t c = static_cast<uint32_t>(heap_pop(s) & 0xFFFFu);
-        if (s.closed_stamp[c] == gen) continue;
-        s.closed_stamp[c] = gen;
-        if (c == goal) break;
-        ++s.expansions;
-
-        const int32_t cx = static_cast<int32_t>(c) % kMapSide, cy = static_cast<int32_t>(c) / kMapSide;
-        const uint32_t gc = s.g[c];
-        for (uint8_t d = 0; d < 8; ++d) {
-            const Direction& dir = kDirections[d];
-            const int32_t nx = cx + dir.dx, ny = cy + dir.dy;
-            if (!tile_free(grid, nx, ny)) continue;
-            // No corner cutting: a diagonal needs both tiles it passes by.
-            if ((d & 1) && (!tile_free(grid, nx, cy) || !tile_free(grid, cx, ny))) continue;
-            const uint32_t n = static_cast<uint32_t>(ny * kMapSide + nx);
-            if (s.closed_stamp[n] == gen) continue;
-            const uint32_t cost = gc + dir.cost;
-            if (s.open_stamp[n] == gen && cost >= s.g[n]) continue;
-            s.open_stamp[n] = gen;
-            s.g[n] = cost;
-            s.came_from[n] = d;
-            if (s.heap_len >= kPathHeapCap) return {};
-            const uint32_t h = static_cast<uint32_t>(path_heuristic(nx, ny, gx, gy));
-            heap_push(s, path_key(cost + h, h, n));
+        uint64_t key;
+        if (has_held && (s.heap_len == 0 || held < s.heap[0])) {
+            key = held;
+            has_held = false;
+        } else if (has_held) {
+            key = s.heap[0];
+            heap_replace_top(s, held);
+            has_held = false;
+        } else if (s.heap_len > 0) {
+            key = heap_pop(s);
+        } else {
+            break;
         }
-        if (s.expansions >= static_cast<uint32_t>(kPathMaxExpansions)) return {};
-    }
+        const uint32_t c = static_cast<uint32_t>(key & 0xFFFFu);
+        if (closed[c] == gen) continue;
+        closed[c] = gen;
+        if (c == goal) {
+            found = true;
+            break;
+        }
+        ++expansions;
 
-    // Walk back from the goal along the directions each tile was reached by.
-    int32_t len = 0;
-    uint32_t t = goal;
-    while (t != start) {
-        KALVO_INVARIANT(len < kMapTiles - 1);
-        s.path[static_cast<size_t>(len++)] = static_cast<uint16_t>(t);
-        const Direction& dir = kDirections[s.came_from[t]];
-        const int32_t px = static_cast<int32_t>(t) % kMapSide - dir.dx;
-        const int32_t py = static_cast<int32_t>(t) / kMapSide - dir.dy;
-        t = static_cast<uint32_t>(py * kMapSide + px);
+        const int32_t cx = static_cast<int32_t>(c % kMapSide), cy = static_cast<int32_t>(c / kMapSide);
+        const uint32_t gc = g[c];
+        bool full = false;
+        // The mask holds only steps onto free tiles that cut no corner, in direction order.
+        for (uint32_t m = steps[c]; m != 0; m &= m - 1) {
+            const uint32_t d = static_cast<uint32_t>(__builtin_ctz(m));
+            const uint32_t n = static_cast<uint32_t>(static_cast<int32_t>(c) + kStepOffset[d]);
+            if (closed[n] == gen) continue;
+            const uint32_t cost = gc + kDirections[d].cost;
+            if (open[n] == gen && cost >= g[n]) continue;
+            open[n] = gen;
+            g[n] = cost;
+            from[n] = static_cast<uint8_t>(d);
+            if (s.heap_len + (has_held ? 1u : 0u) >= kPathHeapCap) {
+                full = true;
+                break;
+            }
+            const uint32_t h =
+                static_cast<uint32_t>(path_heuristic(cx + kDirections[d].dx, cy + kDirections[d].dy, gx, gy));
+            const uint64_t k = path_key(cost + h, h, n);
+            if (!has_held) {
+                held = k;
+                has_held = true;
+            } else if (k < held) {
+                heap_push(s, held);
+                held = k;
+            } else {
+                heap_push(s, k);
+            }
+        }
+        if (full || expansions >= static_cast<uint32_t>(kPathMaxExpansions)) break;
     }
-    s.path[static_cast<size_t>(len++)] = static_cast<uint16_t>(start);
-    std::reverse(s.path.begin(), s.path.begin() + len);
-
-    return {true, pull_path(grid, s.path.data(), len - 1, waypoints)};
+    if (has_held) heap_push(s, held);   // leave every open entry in the heap
+    s.expansions = expansions;
+    if (!found) return {};
+    const int32_t m = trace_path(s, start, goal);
+    return {true, pull_path(grid, s.path.data(), m, waypoints)};
 }
 
 bool point_walkable(GridView grid, int32_t x, int32_t y) {

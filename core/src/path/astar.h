@@ -7,10 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "lib/game_map.h"
-
-// The tile grid as the path code reads it: 0 is free floor, anything else blocks.
-using GridView = std::span<const uint8_t, kMapTiles>;
+#include "path/step_mask.h"
 
 constexpr int32_t kPathMaxExpansions = 6000;   // tiles expanded before a search gives up
 constexpr uint32_t kPathHeapCap = 2048;        // open entries before a search gives up
@@ -41,6 +38,7 @@ struct PathScratch {
     std::vector<uint16_t> path = std::vector<uint16_t>(kMapTiles);           // start..goal tile indices
     uint32_t generation = 0;
     uint32_t expansions = 0;    // tiles expanded by the last search that ran (for benchmarks)
+    StepMasks steps;            // open steps per tile of the grid last searched
 };
 
 // All buffers zeroed, generation 0, heap empty.

@@ -61,14 +61,6 @@ bool tile_free(GridView grid, int32_t x, int32_t y) {
     return in_grid(x, y) && grid[static_cast<size_t>(y * kMapSide + x)] == 0;
 }
 
-// A step from (x, y) in direction d lands on a free tile without cutting a corner.
-bool step_open(GridView grid, int32_t x, int32_t y, uint8_t d) {
-    const Direction& dir = kDirections[d];
-    const int32_t nx = x + dir.dx, ny = y + dir.dy;
-    if (!tile_free(grid, nx, ny)) return false;
-    return !(d & 1) || (tile_free(grid, nx, y) && tile_free(grid, x, ny));
-}
-
 // Twice the squared distance of the target from the line through the tile along d;
 // (v, w) = (tile x - target x, target y - tile y).
 int64_t direction_score(uint8_t d, int64_t v, int64_t w) {
@@ -110,12 +102,21 @@ void build_flow_field(GridView grid, int32_t tx, int32_t ty, FlowScratch& s, Flo
     // Dijkstra over 16 circular buckets: every live entry lies within 14 of the
     // current distance, so the bucket of distance d is d mod 16. Entries whose
     // distance was improved later stay in their bucket and are skipped as stale.
+    //
+    // Directions are settled while relaxing: a tile's shortest steps lead to the
+    // neighbours that reached it with its final distance, so the first neighbour to
+    // reach it at a new best distance starts its choice and each later one at the
+    // same distance competes with it. Among equal steps the one whose line passes
+    // closest to the target wins (the earlier direction on a tie), so units walk
+    // straight lines rather than staircases.
+    const uint8_t* steps = step_masks(s.steps, grid);
     s.bucket_head.fill(kFlowEnd);
     const uint32_t target = static_cast<uint32_t>(ty * kMapSide + tx);
     uint32_t* dist = s.distance.data();
     uint32_t* e_tile = s.entry_tile.data();
     uint32_t* e_dist = s.entry_dist.data();
     uint32_t* e_next = s.entry_next.data();
+    uint8_t* dir = out.data();
     dist[target] = 0;
     e_tile[0] = target;
     e_dist[0] = 0;
@@ -135,47 +136,28 @@ void build_flow_field(GridView grid, int32_t tx, int32_t ty, FlowScratch& s, Flo
         const uint32_t c = e_tile[e];
         const uint32_t d = e_dist[e];
         if (d != dist[c]) continue;
-        const int32_t cx = static_cast<int32_t>(c) % kMapSide, cy = static_cast<int32_t>(c) / kMapSide;
-        for (uint8_t k = 0; k < 8; ++k) {
-            if (!step_open(grid, cx, cy, k)) continue;
-            const Direction& dir = kDirections[k];
-            const uint32_t nb = static_cast<uint32_t>((cy + dir.dy) * kMapSide + cx + dir.dx);
-            const uint32_t nd = d + dir.cost;
-            if (nd >= dist[nb]) continue;
-            dist[nb] = nd;
-            KALVO_INVARIANT(next_free < kFlowEntries);
-            uint32_t& bh = s.bucket_head[nd % kFlowBuckets];
-            e_tile[next_free] = nb;
-            e_dist[next_free] = nd;
-            e_next[next_free] = bh;
-            bh = next_free++;
-            ++live;
-        }
-    }
-
-    // Each reached tile points along a shortest step; among equal steps the one
-    // whose line passes closest to the target wins, so units walk straight lines
-    // rather than staircases.
-    for (int32_t y = 0; y < kMapSide; ++y) {
-        for (int32_t x = 0; x < kMapSide; ++x) {
-            const uint32_t t = static_cast<uint32_t>(y * kMapSide + x);
-            const uint32_t dt = dist[t];
-            if (dt == 0 || dt == kFlowUnreached) continue;
-            const int64_t v = x - tx, w = ty - y;
-            uint8_t best = kNoDirection;
-            int64_t best_score = 0;
-            for (uint8_t k = 0; k < 8; ++k) {
-                if (!step_open(grid, x, y, k)) continue;
-                const Direction& dir = kDirections[k];
-                const uint32_t dn = dist[static_cast<size_t>((y + dir.dy) * kMapSide + x + dir.dx)];
-                if (dn == kFlowUnreached || dt != dn + dir.cost) continue;
-                const int64_t score = direction_score(k, v, w);
-                if (best == kNoDirection || score < best_score) {
-                    best = k;
-                    best_score = score;
-                }
+        for (uint32_t m = steps[c]; m != 0; m &= m - 1) {
+            const uint32_t k = static_cast<uint32_t>(__builtin_ctz(m));
+            const uint32_t nb = static_cast<uint32_t>(static_cast<int32_t>(c) + kStepOffset[k]);
+            const uint32_t nd = d + kDirections[k].cost;
+            const uint8_t back = static_cast<uint8_t>((k + 4) & 7);   // the step from nb to c
+            if (nd < dist[nb]) {
+                dist[nb] = nd;
+                dir[nb] = back;
+                KALVO_INVARIANT(next_free < kFlowEntries);
+                uint32_t& bh = s.bucket_head[nd % kFlowBuckets];
+                e_tile[next_free] = nb;
+                e_dist[next_free] = nd;
+                e_next[next_free] = bh;
+                bh = next_free++;
+                ++live;
+            } else if (nd == dist[nb]) {
+                const int64_t v = static_cast<int64_t>(nb % kMapSide) - tx;
+                const int64_t w = ty - static_cast<int64_t>(nb / kMapSide);
+                const uint8_t cur = dir[nb];
+                const int64_t sb = direction_score(back, v, w), sc = direction_score(cur, v, w);
+                if (sb < sc || (sb == sc && back < cur)) dir[nb] = back;
             }
-            out[t] = best;
         }
     }
 }

@@ -35,6 +35,7 @@ struct FlowScratch {
     std::vector<uint32_t> entry_dist = std::vector<uint32_t>(kFlowEntries);
     std::vector<uint32_t> entry_next = std::vector<uint32_t>(kFlowEntries);
     std::array<uint32_t, kFlowBuckets> bucket_head = filled_heads();
+    StepMasks steps;   // open steps per tile of the grid last built on
 
     static constexpr std::array<uint32_t, kFlowBuckets> filled_heads() {
         std::array<uint32_t, kFlowBuckets> a{};
