@@ -16,7 +16,7 @@
 
 namespace {
 
-// The headless battle and the other modes arrive one by one; until then a run
+// The modes arrive one by one; until one has, a run
 // that asks for one stops with a clear line instead of doing something else.
 [[noreturn]] void not_built(std::string_view what) { fatal_exit(std::string(what) + " is not built yet"); }
 
