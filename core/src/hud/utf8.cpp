@@ -32,6 +32,16 @@ size_t utf8_count(std::string_view text) {
     return n;
 }
 
+bool utf8_valid(std::string_view text) {
+    for (size_t pos = 0; pos < text.size();) {
+        const Utf8Char ch = utf8_next(text, pos);
+        // A well-formed replacement character is three bytes; a bad byte is one.
+        if (ch.code == kReplacementChar && ch.len == 1) return false;
+        pos += ch.len;
+    }
+    return true;
+}
+
 bool is_unicode_space(uint32_t c) {
     return (c >= 9 && c <= 13) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
            c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;

@@ -19,6 +19,10 @@ Utf8Char utf8_next(std::string_view text, size_t pos);
 // The number of characters of a text.
 size_t utf8_count(std::string_view text);
 
+// True when every byte belongs to a well-formed sequence (a text file that is not
+// valid text is treated as unreadable).
+bool utf8_valid(std::string_view text);
+
 // Unicode white space: the ASCII blanks and controls 9..13, next line, the
 // no-break and typographic spaces, the line and paragraph separators.
 bool is_unicode_space(uint32_t code);
