@@ -16,8 +16,8 @@ uint32_t rgb_alpha(uint32_t rgb, uint8_t alpha) { return rgb | (uint32_t(alpha) 
 // not positive.
 void disc(std::vector<ColorRect>& list, float r, float c, uint32_t color) {
     if (!(r > 0.0f)) return;
-    const int32_t n = saturate_cast<int32_t>(std::ceil(r));
-    for (int32_t m = -n; m <= n; ++m) {
+    const int64_t n = saturate_cast<int32_t>(std::ceil(r));
+    for (int64_t m = -n; m <= n; ++m) {
         const float fm = float(m);
         const float q = r * r - fm * fm;
         if (!(q > 0.0f)) continue;
@@ -29,8 +29,8 @@ void disc(std::vector<ColorRect>& list, float r, float c, uint32_t color) {
 // A diamond of one-unit rows centred on (cx, c).
 void diamond(std::vector<ColorRect>& list, float r, float cx, float c, uint32_t color) {
     if (!(r > 0.0f)) return;
-    const int32_t n = saturate_cast<int32_t>(std::ceil(r));
-    for (int32_t m = -n; m <= n; ++m) {
+    const int64_t n = saturate_cast<int32_t>(std::ceil(r));
+    for (int64_t m = -n; m <= n; ++m) {
         const float fm = float(m);
         const float h = r - std::fabs(fm);
         if (!(h > 0.0f)) continue;
