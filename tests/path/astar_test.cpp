@@ -211,7 +211,7 @@ TEST(FindPath, FullOpenListFailsTheSearch) {
     EXPECT_TRUE(find_path(s, f.grid, 121, 17, 94, 111, w).ok);
 }
 
-TEST(HeapPush, IgnoresKeysPastTheCapacityAndPopsInKeyOrder) {
+TEST(HeapPush, IgnoresKeysPastTheCapacityAndKeepsHeapOrder) {
     PathScratch s = path_scratch_new();
     // Keys in a scrambled order, more than fit.
     for (uint32_t i = 0; i < kPathHeapCap + 10; ++i) heap_push(s, path_key((i * 7919u) % 4099u, 0, i));
