@@ -97,9 +97,11 @@ void platform_shutdown(Platform& p, const std::function<void()>& release_app, co
     p.sdl = SdlApi{};
 }
 
+std::string video_driver_name(const SdlApi& sdl) { return utf8_lossy(sdl.SDL_GetCurrentVideoDriver()); }
+
 PlatformReport read_platform_report(const Platform& p, const GlContext& gl) {
     PlatformReport r;
-    r.video_driver = utf8_lossy(p.sdl.SDL_GetCurrentVideoDriver());
+    r.video_driver = video_driver_name(p.sdl);
     r.gl_renderer = gl_string(gl, GL_RENDERER);
     r.gl_version = gl_string(gl, GL_VERSION);
     r.gl_vendor = gl_string(gl, GL_VENDOR);

@@ -51,6 +51,9 @@ Platform platform_new_with(const DynLoader& loader, bool vsync, bool windowed, b
 void platform_shutdown(Platform& platform, const std::function<void()>& release_app = {},
                        const DynLoader& loader = system_loader());
 
+// SDL's video driver name as text; "" when it names none.
+std::string video_driver_name(const SdlApi& sdl);
+
 // What the run loop reads once at its start for its report and bench.json.
 struct PlatformReport {
     std::string video_driver;      // "" when SDL names none

@@ -269,3 +269,48 @@ TEST(PlatformShutdownDeathTest, ContextWindowSdlAppThenLibrary) {
     platform_shutdown(p, {}, loader);   // a second shut-down does nothing
     EXPECT_TRUE(g_video.log.empty());
 }
+
+namespace {
+
+// A loader whose "library" is the fake SDL above: every function the start-up
+// calls is the fake's, the rest answer an address that is never called.
+DynLoader fake_sdl_loader() {
+    static int library_token, never_called;
+    DynLoader l;
+    l.open = [](const char*) -> void* { return &library_token; };
+    l.symbol = [](void*, const char* name) -> void* {
+        const SdlApi fake = fake_video_api();
+#define KALVO_FAKE_SYMBOL(fn) \
+    if (std::string(name) == #fn) return fake.fn ? reinterpret_cast<void*>(fake.fn) : &never_called;
+        KALVO_SDL_FUNCTIONS(KALVO_FAKE_SYMBOL)
+#undef KALVO_FAKE_SYMBOL
+        return nullptr;
+    };
+    l.error = []() -> const char* { return nullptr; };
+    l.close = [](void*) {};
+    return l;
+}
+
+}  // namespace
+
+TEST(PlatformNewDeathTest, StartUpFailuresEndWithFatalAndStatusOne) {
+    struct Case { const char* what; void (*setup)(); const char* line; };
+    const Case cases[] = {
+        {"SDL will not start", [] { g_video.init_answer = -1; }, "FATAL: SDL_Init: no such thing"},
+        {"no window", [] { g_video.window_opens = false; }, "FATAL: SDL_CreateWindow: no such thing"},
+        {"no context", [] { g_video.context_opens = false; }, "FATAL: SDL_GL_CreateContext: no such thing"},
+        {"context without GL_VERSION", [] { g_video.gl_version = nullptr; },
+         "FATAL: the GL context answers no GL_VERSION"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_video = FakeVideo{};
+        c.setup();
+        EXPECT_EXIT(platform_new_with(fake_sdl_loader(), false, true, false), testing::ExitedWithCode(1), c.line);
+    }
+    // The same loader with nothing broken starts a platform.
+    g_video = FakeVideo{};
+    const Platform p = platform_new_with(fake_sdl_loader(), false, true, false);
+    EXPECT_EQ(p.gl.version.major, 3u);
+    EXPECT_EQ(video_driver_name(p.sdl), "x11");
+}
