@@ -49,6 +49,22 @@ TEST(SceneNewBench, CameraAndZoom) {
     EXPECT_EQ(s.sim->units.size(), 130u);
 }
 
+TEST(SceneNewDefault, OruAgainstOruOnProto) {
+    const Scene s = scene_new_default();
+    EXPECT_EQ(s.client.camera, (Vec2{22.5f, 64.5f}));
+    EXPECT_EQ(s.client.zoom, 14.0f);
+    EXPECT_EQ(s.client.zoom_target, 14.0f);
+    const Sim& sim = *s.sim;
+    EXPECT_EQ(sim.full_match, 1);
+    EXPECT_EQ(sim.people, (std::array<uint8_t, 2>{1, 1}));
+    EXPECT_EQ(sim.ai_level, (std::array<uint8_t, 2>{0, 0}));
+    EXPECT_EQ(sim.ai_mask, 2);
+    EXPECT_EQ(sim.fog, 1);
+    EXPECT_EQ(sim.ore, (std::array<int32_t, 2>{300, 300}));
+    // The first building is blue's finished base, so a Scene around this match agrees.
+    EXPECT_EQ(blue_base_centre(sim), s.client.camera);
+}
+
 std::string step(Scene& s, const char* pad, std::vector<InputEvent> extra = {}, float dt = kF) {
     scene_step(s, pad_of(pad), extra, dt);
     return events_text(s.events);

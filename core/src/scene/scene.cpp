@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "base/invariant.h"
+#include "lib/builtin_maps.h"
+#include "lib/seeds.h"
 #include "sim/bench_battle.h"
 
 namespace {
@@ -38,7 +41,23 @@ std::optional<Vec2> blue_base_centre(const Sim& sim) {
 }
 
 Scene scene_new_bench(uint32_t units) {
-    return scene_around(bench_battle_map(units, kBaseSeed), kFallbackCamera, kBenchZoom);
+    return scene_around(bench_battle_map(units, kGameBaseSeed), kFallbackCamera, kBenchZoom);
+}
+
+Scene scene_new_default() {
+    const std::optional<GameMap> map = builtin_map("proto", kGameBaseSeed);
+    if (!map) invariant_failed("proto map", __FILE__, __LINE__);
+    GameSetup setup;
+    setup.start_ore = 300;
+    setup.ai_level = {0, 0};
+    setup.people = {1, 1};
+    setup.ai_mask = 2;
+    setup.fog = 1;
+    std::unique_ptr<Sim> sim = game_new(*map, setup, kGameBaseSeed);
+    KALVO_INVARIANT(!sim->buildings.empty());
+    const Building& base = sim->buildings[0];
+    const Vec2 camera{static_cast<float>(base.centre_x) / 1024.0f, static_cast<float>(base.centre_y) / 1024.0f};
+    return scene_around(std::move(sim), camera, kMatchZoom);
 }
 
 Scene scene_from_sim(std::unique_ptr<Sim> sim) {

@@ -13,7 +13,6 @@
 #include "client/pad_mapper.h"
 #include "sim/sim.h"
 
-constexpr uint64_t kBaseSeed = 0x9b47c2e81d3f6a05ull;
 constexpr Vec2 kFallbackCamera{52.0f, 31.0f};   // tiles, when there is no finished blue base
 constexpr float kBenchZoom = 18.0f;
 constexpr float kMatchZoom = 14.0f;
@@ -27,6 +26,10 @@ struct Scene {
 
 // The benchmark battle of `units` units, the camera over blue's army.
 Scene scene_new_bench(uint32_t units);
+
+// Oru against oru on the proto map, red played by the computer at EASY, fog on,
+// 300 ore each; the camera on blue's main building. A missing proto map stops.
+Scene scene_new_default();
 
 // A Scene around a match built elsewhere (match launch, attract match, scripts):
 // the camera on blue's first standing, finished main building, else (52, 31).
