@@ -1,6 +1,7 @@
 #include "path/astar.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 #include "base/invariant.h"
@@ -175,7 +176,7 @@ PathResult find_path(PathScratch& s, GridView grid, int32_t sx, int32_t sy, int3
         bool full = false;
         // The mask holds only steps onto free tiles that cut no corner, in direction order.
         for (uint32_t m = steps[c]; m != 0; m &= m - 1) {
-            const uint32_t d = static_cast<uint32_t>(__builtin_ctz(m));
+            const uint32_t d = static_cast<uint32_t>(std::countr_zero(m));
             const uint32_t n = static_cast<uint32_t>(static_cast<int32_t>(c) + kStepOffset[d]);
             if (closed[n] == gen) continue;
             const uint32_t cost = gc + kDirections[d].cost;

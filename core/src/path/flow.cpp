@@ -1,6 +1,7 @@
 #include "path/flow.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "base/invariant.h"
 
@@ -137,7 +138,7 @@ void build_flow_field(GridView grid, int32_t tx, int32_t ty, FlowScratch& s, Flo
         const uint32_t d = e_dist[e];
         if (d != dist[c]) continue;
         for (uint32_t m = steps[c]; m != 0; m &= m - 1) {
-            const uint32_t k = static_cast<uint32_t>(__builtin_ctz(m));
+            const uint32_t k = static_cast<uint32_t>(std::countr_zero(m));
             const uint32_t nb = static_cast<uint32_t>(static_cast<int32_t>(c) + kStepOffset[k]);
             const uint32_t nd = d + kDirections[k].cost;
             const uint8_t back = static_cast<uint8_t>((k + 4) & 7);   // the step from nb to c
