@@ -91,10 +91,10 @@ TEST(MergePads, AxesClampAndButtonsOr) {
 
 TEST(PadText, FieldOrder) {
     EXPECT_EQ(pad_text(pad_of("lx=0.5 ry=-1 A Y START R m=10,20.5")),
-              "Pad { lx: 0.500, ly: 0.000, rx: 0.000, ry: -1.000, a: true, x: false, b: false, l1: false, "
+              "Pad { lx: 0.5, ly: 0.0, rx: 0.0, ry: -1.0, a: true, x: false, b: false, l1: false, "
               "r1: false, y: true, l2: false, r2: false, select: false, start: true, "
-              "dpad: [false, false, false, true], mouse: (10.000, 20.500) }");
-    EXPECT_TRUE(pad_text(Pad{}).ends_with(", mouse: none }"));
+              "dpad: [false, false, false, true], mouse: Some((10.0, 20.5)) }");
+    EXPECT_TRUE(pad_text(Pad{}).ends_with(", mouse: None }"));
 }
 
 }  // namespace

@@ -66,14 +66,14 @@ Pad merge_pads(const Pad& first, const Pad& second) {
 }
 
 std::string pad_text(const Pad& p) {
-    auto f = [](float v) { return fmt_fixed(v, 3); };
+    auto f = [](float v) { return fmt_debug(v); };
     auto b = [](bool v) { return std::string(v ? "true" : "false"); };
     std::string s = "Pad { lx: " + f(p.lx) + ", ly: " + f(p.ly) + ", rx: " + f(p.rx) + ", ry: " + f(p.ry);
     s += ", a: " + b(p.a) + ", x: " + b(p.x) + ", b: " + b(p.b) + ", l1: " + b(p.l1) + ", r1: " + b(p.r1);
     s += ", y: " + b(p.y) + ", l2: " + b(p.l2) + ", r2: " + b(p.r2) + ", select: " + b(p.select);
     s += ", start: " + b(p.start) + ", dpad: [" + b(p.dpad[0]) + ", " + b(p.dpad[1]) + ", " + b(p.dpad[2]) +
          ", " + b(p.dpad[3]) + "], mouse: ";
-    s += p.mouse ? "(" + f(p.mouse->x) + ", " + f(p.mouse->y) + ")" : std::string("none");
+    s += p.mouse ? "Some((" + f(p.mouse->x) + ", " + f(p.mouse->y) + "))" : std::string("None");
     s += " }";
     return s;
 }

@@ -24,5 +24,6 @@ Pad keyboard_pad(KeyState& keys);
 // The keyboard pad (first) merged with the controller's pad (second): buttons held in
 // either, axes summed and clamped, the first pad's pointer before the second's.
 Pad merge_pads(const Pad& first, const Pad& second);
-// Diagnostic text: "Pad { lx: 0.000, ... mouse: none }".
+// The text form of input diagnostics: "Pad { lx: 0.0, ly: -0.5, ..., mouse: None }",
+// floats in their shortest debug form, the pointer as "Some((x, y))".
 std::string pad_text(const Pad& pad);
