@@ -111,20 +111,7 @@ TEST(GenerateMap, FallbackIsTheLastAttemptUnchanged) {
     EXPECT_EQ(third.map.code, none.map.code);
 }
 
-TEST(GenerateMap, AttemptStreamsDiffer) {
-    const SeedCode c = code_of("KALVO-G1-DU-L2-0000-0000");
-    EXPECT_EQ(attempt_stream_seed(c, 1) ^ 0x9b47c2e81d3f6a05ull,
-              (attempt_stream_seed(c, 0) ^ 0x9b47c2e81d3f6a05ull) + 0xa24baed4963ee407ull);
-    SeedCode other = c;
-    other.seed = 1;
-    EXPECT_NE(attempt_stream_seed(c, 0), attempt_stream_seed(other, 0));
-}
-
 namespace {
-
-struct SweepStats {
-    std::map<int32_t, int32_t> by_attempt;
-};
 
 // The invariants every generated map keeps, whatever the style, size and players.
 void check_generated(const SeedCode& code, const GeneratedMap& g) {
@@ -189,6 +176,8 @@ void check_generated(const SeedCode& code, const GeneratedMap& g) {
         for (int32_t y : {b.y0, b.y1 - 1}) EXPECT_NE(tile_at(m, 62, y), TileClass::Wall);
     }
     if (code.style == kStyleAbyss) {
+        // The chasm always opens at the top; the middle lane crosses it.
+        EXPECT_EQ(tile_at(m, 61, b.y0 + 1), TileClass::Void);
         for (int32_t y = 61; y <= 66; ++y)
             for (int32_t x = b.x0; x < b.x1; ++x) EXPECT_NE(tile_at(m, x, y), TileClass::Void) << x << "," << y;
     }

@@ -156,8 +156,8 @@ void abyss(Attempt& a) {
     chasm_rows(j + 78, a.e - 2);
 }
 
-}  // namespace
-
+// Each attempt's stream: the code's fields mixed into one key, two SplitMix64
+// rounds, then a fixed step per attempt.
 uint64_t attempt_stream_seed(const SeedCode& code, uint32_t attempt) {
     KALVO_INVARIANT(code.style < kMapStyleCount);
     const char* letters = kMapStyles[code.style].code;
@@ -171,6 +171,8 @@ uint64_t attempt_stream_seed(const SeedCode& code, uint32_t attempt) {
     const uint64_t base = rng_next(state);
     return (base + static_cast<uint64_t>(attempt) * kAttemptStep) ^ kGameBaseSeed;
 }
+
+}  // namespace
 
 GameMap generate_attempt(const SeedCode& code, uint32_t attempt) {
     KALVO_INVARIANT(code.style < kMapStyleCount && code.size < kMapSizeCount);

@@ -22,6 +22,3 @@ GeneratedMap generate_first_accepted(const SeedCode& code, const std::function<b
 
 // The first attempt that passes validation, else the 24th attempt's map.
 GameMap generate_map(const SeedCode& code);
-
-// The state a stream starts from for one attempt.
-uint64_t attempt_stream_seed(const SeedCode& code, uint32_t attempt);
