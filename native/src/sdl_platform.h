@@ -4,6 +4,7 @@
 // that runs owns the Platform to the end and tears it down in a fixed order.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <variant>
 
