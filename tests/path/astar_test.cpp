@@ -357,3 +357,19 @@ TEST(FindPath, MatchesAPlainSearchOnRandomGrids) {
     EXPECT_GT(found, 20);
     EXPECT_GT(bounded, 10);
 }
+
+TEST(FindPath, SeesAGridChangeSinceTheLastSearch) {
+    // A building placed across the only way between two searches with one scratch.
+    GridFixture f = make_grid({
+        "S....",
+        "####.",
+        "G....",
+    }, 10, 10);
+    PathScratch s = path_scratch_new();
+    Waypoints w = sentinel_waypoints();
+    ASSERT_TRUE(find_path(s, f.grid, f.sx, f.sy, f.gx, f.gy, w).ok);
+    f.at(14, 11) = 4;
+    EXPECT_FALSE(find_path(s, f.grid, f.sx, f.sy, f.gx, f.gy, w).ok);
+    f.at(14, 11) = 0;
+    EXPECT_TRUE(find_path(s, f.grid, f.sx, f.sy, f.gx, f.gy, w).ok);
+}

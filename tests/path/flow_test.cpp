@@ -275,3 +275,17 @@ TEST(FlowCache, ClearDropsFieldsAndRequestsButKeepsTargets) {
     flow_request(c, 10, 10);
     EXPECT_EQ(c.queue_len, 1u);
 }
+
+TEST(BuildFlowField, SeesAGridChangeSinceTheLastBuild) {
+    GridFixture f = open_grid();
+    FlowScratch s = flow_scratch_new();
+    FlowDirections out{};
+    build_flow_field(f.grid, 20, 20, s, out);
+    EXPECT_EQ(dir_at(out, 19, 20), 0);
+    f.at(19, 20) = 4;   // the tile itself is now a building
+    build_flow_field(f.grid, 20, 20, s, out);
+    EXPECT_EQ(dir_at(out, 19, 20), 255);
+    // Round it: the diagonals would cut its corners, so south and north tie and the
+    // earlier direction wins.
+    EXPECT_EQ(dir_at(out, 18, 20), 2);
+}
