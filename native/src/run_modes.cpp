@@ -13,6 +13,7 @@
 #include "sim/clock.h"
 #include "sim/sim.h"
 #include "sim/tick.h"
+#include "sdl_platform.h"
 
 namespace {
 
@@ -71,6 +72,18 @@ void run_headless_battle(const RunOptions& o) {
     print_tick_stats(run.samples, o.scenario, o.units);
 }
 
+// Every window mode binds SDL2 and opens the window first; a failure there ends
+// the run with the failing step's text.
+[[noreturn]] void run_window_mode(const RunOptions& o) {
+    Platform platform = platform_new(o.vsync, o.windowed);
+    (void)platform;
+    switch (choose_run_mode(o)) {
+        case RunMode::Screenshot: not_built("the screenshot");
+        case RunMode::GpuSweep: not_built("the GPU load sweep");
+        default: not_built("the run loop");
+    }
+}
+
 }  // namespace
 
 RunMode choose_run_mode(const RunOptions& o) {
@@ -99,7 +112,7 @@ int run_mode(const RunOptions& o) {
         case RunMode::HeadlessBattle: run_headless_battle(o); return 0;
         case RunMode::Screenshot:
         case RunMode::GpuSweep:
-        case RunMode::RunLoop: not_built("the window modes");
+        case RunMode::RunLoop: run_window_mode(o);
     }
     return 0;
 }
