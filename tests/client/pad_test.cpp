@@ -29,10 +29,10 @@ TEST(KeyboardPad, KeyTable) {
         {"s pressed", [](KeyState& k) { press(k, 's'); }, "ry=1"},
         {"Space held", [](KeyState& k) { k.space = true; }, "A"},
         {"Space pressed", [](KeyState& k) { k.space_pressed = true; }, "A"},
-        {"primary button held", [](KeyState& k) { k.pointer_primary = true; }, "A"},
-        {"primary button clicked", [](KeyState& k) { k.pointer_primary_pressed = true; }, "A"},
+        {"primary button held", [](KeyState& k) { k.left_button = true; }, "A"},
+        {"primary button clicked", [](KeyState& k) { k.left_click = true; }, "A"},
         {"x key", [](KeyState& k) { hold(k, 'x'); }, "X"},
-        {"secondary button", [](KeyState& k) { k.pointer_secondary_pressed = true; }, "X"},
+        {"secondary button", [](KeyState& k) { k.right_click = true; }, "X"},
         {"b key", [](KeyState& k) { press(k, 'b'); }, "B"},
         {"Backspace", [](KeyState& k) { k.backspace = true; }, "B"},
         {"q", [](KeyState& k) { hold(k, 'q'); }, "L1"},
@@ -41,8 +41,8 @@ TEST(KeyboardPad, KeyTable) {
         {"Tab pressed", [](KeyState& k) { k.tab_pressed = true; }, "R1"},
         {"y", [](KeyState& k) { hold(k, 'y'); }, "Y"},
         {"p", [](KeyState& k) { hold(k, 'p'); }, "START"},
-        {"pointer moved", [](KeyState& k) { k.pointer_moved = true; k.pointer_x = 5; k.pointer_y = 6; }, "m=5,6"},
-        {"pointer position without a move", [](KeyState& k) { k.pointer_x = 5; k.pointer_y = 6; }, ""},
+        {"pointer moved", [](KeyState& k) { k.mouse_moved = true; k.mouse_x = 5; k.mouse_y = 6; }, "m=5,6"},
+        {"pointer position without a move", [](KeyState& k) { k.mouse_x = 5; k.mouse_y = 6; }, ""},
         {"upper-case slots are not letters", [](KeyState& k) { hold(k, 'D'); hold(k, 'P'); }, ""},
         {"keys outside the table reach nothing",
          [](KeyState& k) { hold(k, 'z'); hold(k, 'r'); hold(k, '1'); hold(k, 'c'); }, ""},
@@ -61,8 +61,8 @@ TEST(KeyboardPad, ClearsOnlyThisFramesParts) {
     press(k, 'x');
     hold(k, 'e');
     k.space_pressed = k.tab_pressed = k.backspace_pressed = true;
-    k.pointer_primary_pressed = k.pointer_secondary_pressed = true;
-    k.pointer_moved = true;
+    k.left_click = k.right_click = true;
+    k.mouse_moved = true;
     k.right = true;
     k.space = true;
     const Pad first = keyboard_pad(k);

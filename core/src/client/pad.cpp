@@ -28,19 +28,19 @@ Pad keyboard_pad(KeyState& keys) {
     pad.ly = axis(keys.down, keys.up);
     pad.rx = axis(key('d'), key('a'));
     pad.ry = axis(key('s'), key('w'));
-    pad.a = keys.space || keys.space_pressed || keys.pointer_primary || keys.pointer_primary_pressed;
-    pad.x = key('x') || keys.pointer_secondary || keys.pointer_secondary_pressed;
+    pad.a = keys.space || keys.space_pressed || keys.left_button || keys.left_click;
+    pad.x = key('x') || keys.right_button || keys.right_click;
     pad.b = key('b') || keys.backspace || keys.backspace_pressed;
     pad.l1 = key('q') || key('l');
     pad.r1 = key('e') || keys.tab || keys.tab_pressed;
     pad.y = key('y');
     pad.start = key('p');
-    if (keys.pointer_moved) pad.mouse = PadPoint{keys.pointer_x, keys.pointer_y};
+    if (keys.mouse_moved) pad.mouse = PadPoint{keys.mouse_x, keys.mouse_y};
 
     keys.pressed.fill(0);
     keys.space_pressed = keys.tab_pressed = keys.backspace_pressed = false;
-    keys.pointer_primary_pressed = keys.pointer_secondary_pressed = false;
-    keys.pointer_moved = false;
+    keys.left_click = keys.right_click = false;
+    keys.mouse_moved = false;
     return pad;
 }
 
