@@ -47,6 +47,8 @@ TEST(SceneNewBench, CameraAndZoom) {
     EXPECT_EQ(s.client.zoom_target, 18.0f);
     EXPECT_EQ(s.sim->full_match, 0);
     EXPECT_EQ(s.sim->units.size(), 130u);
+    // A count past 32 bits still fills every slot rather than wrapping to a few units.
+    EXPECT_EQ(scene_new_bench((uint64_t{1} << 32) + 5).sim->units.size(), 512u);
 }
 
 TEST(SceneNewDefault, OruAgainstOruOnProto) {

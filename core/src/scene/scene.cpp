@@ -40,8 +40,11 @@ std::optional<Vec2> blue_base_centre(const Sim& sim) {
     return std::nullopt;
 }
 
-Scene scene_new_bench(uint32_t units) {
-    return scene_around(bench_battle_map(units, kGameBaseSeed), kFallbackCamera, kBenchZoom);
+// The unit count comes from the command line; clamp it before narrowing so a huge
+// count means "all slots", not its low bits.
+Scene scene_new_bench(uint64_t units) {
+    const auto count = static_cast<uint32_t>(std::min<uint64_t>(units, kMaxUnits));
+    return scene_around(bench_battle_map(count, kGameBaseSeed), kFallbackCamera, kBenchZoom);
 }
 
 Scene scene_new_default() {

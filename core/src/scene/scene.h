@@ -24,8 +24,8 @@ struct Scene {
     PadMapper pad_mapper;
 };
 
-// The benchmark battle of `units` units, the camera over blue's army.
-Scene scene_new_bench(uint32_t units);
+// The benchmark battle of `units` units (at most 512), the camera over blue's army.
+Scene scene_new_bench(uint64_t units);
 
 // Oru against oru on the proto map, red played by the computer at EASY, fog on,
 // 300 ore each; the camera on blue's main building. A missing proto map stops.
