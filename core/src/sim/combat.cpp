@@ -93,7 +93,11 @@ void acquire_target(Sim& sim, Unit& u, uint16_t index) {
         const Unit& o = sim.units[j];
         if (!unit_live(o) || o.team == u.team) return;
         if (o.kind == kUnitGlider && !hits_gliders) return;
-        const int64_t d = dist_estimate(int64_t{o.x} - u.x, int64_t{o.y} - u.y);
+        const int64_t dx = int64_t{o.x} - u.x, dy = int64_t{o.y} - u.y;
+        // The estimate is at least 15/16 of the larger offset.
+        const int64_t m = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+        if (m - m / 16 > r_units) return;
+        const int64_t d = dist_estimate(dx, dy);
         if (d > r_units) return;
         if (best < 0 || d < best_d || (d == best_d && j < best)) {
             best = j;

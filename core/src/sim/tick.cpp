@@ -93,6 +93,9 @@ Push separation(const Sim& sim, const Unit& u, uint16_t index, bool flier) {
                 const Unit& o = sim.units[j];
                 if ((o.kind == kUnitGlider) != flier) continue;
                 const int64_t dx = int64_t{u.x} - o.x, dy = int64_t{u.y} - o.y;
+                // The estimate is at least 15/16 of the larger offset: most neighbours
+                // in the window are ruled out without it.
+                if (dx >= 655 || dx <= -655 || dy >= 655 || dy <= -655) continue;
                 const int64_t e = dist_estimate(dx, dy);
                 if (e >= kPushReach) continue;
                 ++p.count;
