@@ -21,3 +21,9 @@ struct AiMemory {
 inline void ai_memory_clear(AiMemory& memory) {
     for (AiSighting& s : memory.sightings) s = AiSighting{};
 }
+
+struct Sim;
+
+// Forgets sightings whose tile is seen empty (all of them at once with fog off)
+// and stores every enemy building in sight that is not yet remembered.
+void ai_memory_update(Sim& sim, uint8_t team);
