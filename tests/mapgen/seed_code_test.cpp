@@ -156,3 +156,26 @@ TEST(SeedCode, RoundTripOfRandomCodes) {
         EXPECT_EQ(std::get<SeedCode>(r), c);
     }
 }
+
+// Any text reads as a code or a refusal: huge, binary, broken UTF-8.
+TEST(ParseSeedCode, HugeAndBinaryTexts) {
+    const auto refusal = [](const std::string& t) {
+        const auto r = parse_seed_code(t);
+        return std::holds_alternative<std::string>(r) ? std::get<std::string>(r) : std::string("(code)");
+    };
+    const std::string code = "KALVO-G1-DU-M2-28T5-CY4T";
+    EXPECT_EQ(refusal(std::string(1 << 20, ' ') + code + std::string(1 << 20, '\n')), "(code)");
+    EXPECT_EQ(refusal(std::string(1 << 20, 'A')), "CODE MUST START WITH KALVO");
+    EXPECT_EQ(refusal(code + std::string(1 << 20, '-')), "(code)");
+    EXPECT_EQ(refusal(code + std::string(1 << 20, 'Z')), "WRONG LENGTH");
+    EXPECT_EQ(refusal(std::string("KALVO-G1-DU-M2-28T5-CY4\0", 24)), "BAD SEED CHARACTER");
+    EXPECT_EQ(refusal(std::string("\0KALVO", 6)), "CODE MUST START WITH KALVO");
+    // Truncated and overlong sequences at either end are not white space.
+    EXPECT_EQ(refusal("\xe3\x80" + code), "CODE MUST START WITH KALVO");
+    EXPECT_EQ(refusal("\xc0\xa0" + code), "CODE MUST START WITH KALVO");
+    EXPECT_EQ(refusal(code + "\xe3\x80"), "WRONG LENGTH");
+    EXPECT_EQ(refusal(code + "\xed\xa0\x80"), "WRONG LENGTH");   // a lone surrogate
+    std::string all_bytes;
+    for (int b = 0; b < 256; ++b) all_bytes.push_back(static_cast<char>(b));
+    EXPECT_EQ(refusal(all_bytes), "CODE MUST START WITH KALVO");
+}
