@@ -4,6 +4,7 @@
 // match advances only in the run loop's fixed ticks; the Scene step is the client
 // frame in between.
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
