@@ -8,6 +8,8 @@
 
 #include "grid_fixture.h"
 #include "sim/dist.h"
+#include "sim/place.h"
+#include "sim/tick.h"
 
 namespace {
 
@@ -231,4 +233,41 @@ TEST(UnitSteer, FlowModeFollowsTheFieldAndSharesOneRequest) {
     c.flow_mode = 1;
     EXPECT_EQ(unit_steer(*sim, c), (SteerPoint{centre(60), centre(40)}));
     EXPECT_EQ(c.activity, kActMove);
+}
+
+// The same hand-over inside whole ticks: builds run before the unit pass, so the
+// unit gives up on the third tick, and with its attack-move dropped it is not
+// resumed into the same leg afterwards.
+TEST(UnitSteer, UnreachableAttackMoveEndsIdleInWholeTicks) {
+    GridFixture f = open_grid();
+    for (int32_t y = 30; y < 35; ++y)
+        for (int32_t x = 30; x < 35; ++x) f.at(x, y) = 1;
+    auto sim = sim_alloc(f.grid, {}, 0);
+    const SpawnResult r = spawn_unit(*sim, 0, 0, 10, 10);
+    ASSERT_TRUE(r.ok);
+    Unit& u = sim->units[r.index];
+    u.dest_x = u.dest_y = 32;
+    u.attack_move_x = u.attack_move_y = 32;
+    u.activity = kActAttackMove;
+    u.arrival_radius = 2048;
+    u.flow_mode = 0;
+    u.waypoint_count = u.waypoint_index = 0;
+
+    sim_tick(*sim);
+    EXPECT_EQ(sim->timing.path_runs, 1u);
+    EXPECT_EQ(u.flow_mode, 1);
+    sim_tick(*sim);
+    EXPECT_EQ(sim->flow_cache.queue_len, 1u);
+    EXPECT_EQ(u.activity, kActAttackMove);
+    sim_tick(*sim);
+    EXPECT_EQ(sim->timing.flows_built, 1u);
+    EXPECT_EQ(u.activity, kActIdle);
+    EXPECT_EQ(u.attack_move_x, -1);
+
+    const int32_t x = u.x, y = u.y;
+    for (int i = 0; i < 5; ++i) sim_tick(*sim);
+    EXPECT_EQ(u.activity, kActIdle);
+    EXPECT_EQ(sim->timing.path_runs, 0u);
+    EXPECT_EQ(u.x, x);
+    EXPECT_EQ(u.y, y);
 }
