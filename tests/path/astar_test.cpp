@@ -203,6 +203,7 @@ TEST(FindPath, FullOpenListFailsTheSearch) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(s.heap_len, kPathHeapCap);
     EXPECT_LT(s.expansions, 6000u);
+    EXPECT_EQ(s.expansions, reference_find_path(f.grid, 121, 17, 94, 111).expansions);
     EXPECT_EQ(w, sentinel_waypoints());
 
     f.at(93, 110) = 0;   // open the ring's corner... still no way in: corners are never cut
