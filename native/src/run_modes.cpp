@@ -11,6 +11,9 @@
 #include "bench_orders.h"
 #include "sim/bench_battle.h"
 #include "sim/clock.h"
+#include "sim/hash.h"
+#include "sim/proto_game.h"
+#include "sim/rules.h"
 #include "sim/sim.h"
 #include "sim/tick.h"
 #include "sdl_platform.h"
@@ -72,6 +75,35 @@ void run_headless_battle(const RunOptions& o) {
     print_tick_stats(run.samples, o.scenario, o.units);
 }
 
+// --sim-only with the scenario "game": a full match on proto with the computer
+// playing both teams, until a winner or 24000 ticks.
+void run_headless_game() {
+    std::unique_ptr<Sim> owned = game_default_proto(kHeadlessSeed);
+    Sim& sim = *owned;
+    sim.clock = monotonic_ns;
+    sim.ai_mask = 3;
+    BenchSamples samples;
+    while (sim.tick < kHeadlessGameTicks && sim.winner == kWinnerNone) {
+        const uint64_t t0 = monotonic_ns();
+        sim_tick(sim);
+        const uint64_t t1 = monotonic_ns();
+        record_frame_sample(samples, sim, span_ms(t0, t1));
+    }
+    print_line(game_hash_line(600, sim.hash_at_600));
+    print_line(game_hash_line(3000, sim.hash_at_3000));
+    print_line(game_end_line(sim.tick, sim.winner, state_hash(sim)));
+    GameStateCounts c{};
+    for (uint8_t t = 0; t < 2; ++t) {
+        c.ore[t] = sim.ore[t];
+        c.units[t] = count_live_units(sim, t);
+        c.buildings[t] = count_standing_buildings(sim, t);
+        c.waves[t] = sim.waves_sent[t];
+    }
+    c.flow_fields = sim.flow_cache.fields_built;
+    print_line(game_state_line(c));
+    print_tick_stats(samples, "game", 0);
+}
+
 // Every window mode binds SDL2 and opens the window first; a failure there ends
 // the run with the failing step's text.
 [[noreturn]] void run_window_mode(const RunOptions& o) {
@@ -107,7 +139,7 @@ int run_mode(const RunOptions& o) {
     switch (choose_run_mode(o)) {
         case RunMode::AudioTest: not_built("the audio self-test");
         case RunMode::Script: not_built("the script runner");
-        case RunMode::HeadlessGame: not_built("the headless full match");
+        case RunMode::HeadlessGame: run_headless_game(); return 0;
         case RunMode::HeadlessOrders:
         case RunMode::HeadlessBattle: run_headless_battle(o); return 0;
         case RunMode::Screenshot:

@@ -15,6 +15,7 @@ struct Sim;
 // Every headless run starts from this seed.
 constexpr uint64_t kHeadlessSeed = 0x9b47c2e81d3f6a05ull;
 constexpr uint32_t kHeadlessBattleTicks = 3000;
+constexpr uint32_t kHeadlessGameTicks = 24000;   // a full match that long ends undecided
 
 // The modes, in the order the dispatch tries them; the first that applies runs.
 enum class RunMode : uint8_t {

@@ -106,3 +106,34 @@ TEST(KalvoCli, ALostReportLineStopsTheRunInsteadOfPassingAsSuccess) {
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.err.find("invariant broken"), std::string::npos) << run.err;
 }
+
+TEST(KalvoCli, HeadlessFullMatchLines) {
+    const KalvoRun a = run_kalvo({"--sim-only", "--scenario", "game", "--units", "9"});
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.err, "");
+    const auto out = lines_of(a.out);
+    ASSERT_EQ(out.size(), 6u) << a.out;
+    EXPECT_EQ(out[0].rfind("GAME HASH tick=600 hash=", 0), 0u) << out[0];
+    EXPECT_EQ(out[1].rfind("GAME HASH tick=3000 hash=", 0), 0u) << out[1];
+    EXPECT_EQ(out[2].rfind("GAMEEND tick=", 0), 0u) << out[2];
+    const std::string tick = field_of(out[2], "tick"), winner = field_of(out[2], "winner");
+    ASSERT_TRUE(is_count(tick)) << out[2];
+    const unsigned long end = std::stoul(tick);
+    EXPECT_LE(end, 24000u);
+    EXPECT_TRUE(winner == "blue" || winner == "red" || winner == "draw" || winner == "none") << out[2];
+    EXPECT_EQ(winner == "none", end == 24000u) << "the match stops at its first tick with a winner, or at 24000";
+    EXPECT_TRUE(is_hash(field_of(out[2], "hash")));
+    EXPECT_EQ(field_of(out[1], "hash") == "none", end < 3000u) << "a hash is kept only when its tick was reached";
+    EXPECT_EQ(out[3].rfind("STATE scenario=game ore=[", 0), 0u) << out[3];
+    for (const char* key : {"blue_units", "red_units", "blue_buildings", "red_buildings", "flow_fields"}) {
+        EXPECT_TRUE(is_count(field_of(out[3], key))) << key << " in " << out[3];
+    }
+    EXPECT_EQ(out[4].rfind("TICKSTATS game units=0 ticks=" + tick + " ", 0), 0u) << "every tick run was timed";
+    EXPECT_EQ(out[5].rfind("FLOWSTATS game units=0 fields_computed=" + field_of(out[3], "flow_fields") + " ", 0), 0u)
+        << out[5];
+
+    const KalvoRun b = run_kalvo({"--sim-only", "--scenario", "game"});
+    const auto again = lines_of(b.out);
+    ASSERT_EQ(again.size(), out.size());
+    for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(without_timings(again[i]), without_timings(out[i]));
+}
