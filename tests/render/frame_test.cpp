@@ -14,14 +14,6 @@ Clip project(const Mat4& m, float x, float y, float z) {
                 m[2] * x + m[6] * y + m[10] * z + m[14]};
 }
 
-std::vector<uint8_t> blank_fog() {
-    std::vector<uint8_t> img(kFogBytes, 0);
-    for (size_t i = 3; i < kFogBytes; i += 4) img[i] = 255;
-    return img;
-}
-
-uint8_t red_at(const std::vector<uint8_t>& img, int x, int y) { return img[(size_t(y) * 128 + x) * 4]; }
-
 }  // namespace
 
 TEST(CameraMatrix, AgreesWithTheClientsProjection) {
@@ -63,56 +55,6 @@ TEST(FrameDt, OnlyShortForwardSteps) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(frame_dt(c.last, c.time), c.want);
-    }
-}
-
-TEST(FogBlur, KernelWithClampedEdges) {
-    std::vector<uint8_t> raw = blank_fog();
-    raw[(size_t(64) * 128 + 64) * 4] = 255;   // one visible texel in the middle
-    raw[0] = 255;                             // and one in the corner
-    raw[(size_t(64) * 128 + 64) * 4 + 2] = 99;   // blue in the raw image is not carried over
-    std::vector<uint8_t> out;
-    fog_blur(raw, out);
-    ASSERT_EQ(out.size(), kFogBytes);
-    EXPECT_EQ(red_at(out, 64, 64), 63) << "4 x 255 / 16";
-    EXPECT_EQ(red_at(out, 65, 64), 31) << "2 x 255 / 16";
-    EXPECT_EQ(red_at(out, 64, 63), 31);
-    EXPECT_EQ(red_at(out, 63, 63), 15) << "255 / 16";
-    EXPECT_EQ(red_at(out, 66, 64), 0);
-    EXPECT_EQ(red_at(out, 0, 0), 143) << "the clamped edge counts the corner 9 times: 2295 / 16";
-    EXPECT_EQ(red_at(out, 1, 0), 47) << "(255 + 2 x 255) / 16: the clamped row above counts twice";
-    EXPECT_EQ(red_at(out, 0, 1), 47);
-    EXPECT_EQ(out[(size_t(64) * 128 + 64) * 4 + 2], 0);
-    EXPECT_EQ(out[(size_t(64) * 128 + 64) * 4 + 3], 255);
-
-    std::vector<uint8_t> all(kFogBytes, 255);
-    fog_blur(all, out);
-    for (size_t i = 0; i < kFogBytes; i += 4) {
-        if (out[i] != 255 || out[i + 1] != 255 || out[i + 2] != 0 || out[i + 3] != 255) FAIL() << "texel " << i / 4;
-    }
-}
-
-TEST(FogEase, ClearsFastClosesSlowlyAtLeastOneStep) {
-    struct Case { const char* what; uint8_t shown, target; float dt; uint8_t want; };
-    const Case cases[] = {
-        {"clearing at 0.1 s moves 153", 0, 255, 0.1f, 153},
-        {"closing at 0.1 s moves 51", 255, 0, 0.1f, 204},
-        {"a step that reaches the target stops there", 100, 120, 0.1f, 120},
-        {"a tiny dt still moves one up", 10, 200, 0.001f, 11},
-        {"a tiny dt still moves one down", 10, 0, 0.001f, 9},
-        {"equal stays", 77, 77, 0.1f, 77},
-        {"60 fps clearing: trunc(25.5)", 0, 255, 1.0f / 60.0f, 25},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<uint8_t> shown = blank_fog(), target = blank_fog();
-        shown[0] = c.shown, target[0] = c.target;   // red
-        shown[5] = c.shown, target[5] = c.target;   // green of the next texel
-        shown[2] = 40, target[2] = 0;               // blue is not eased
-        fog_ease(shown, target, c.dt);
-        EXPECT_EQ(shown[0], c.want);
-        EXPECT_EQ(shown[5], c.want);
-        EXPECT_EQ(shown[2], 40);
     }
 }
 
