@@ -8,6 +8,7 @@
 #include "fixture.h"
 #include "sim/hash.h"
 #include "sim/orders.h"
+#include "sim/proto_game.h"
 #include "sim/rules.h"
 #include "sim/tick.h"
 
@@ -204,4 +205,26 @@ TEST(ScriptedMatch, PlaysToAWinnerWithAFixedHash) {
     EXPECT_GT(end.blue_trained, 6u);
     EXPECT_GT(end.red_trained, 0u);
     EXPECT_GT(end.red_ore, 0u);
+}
+
+// On proto the start workers go to work on their own: every side mines and delivers,
+// and two runs of the same seed end in the same state.
+TEST(ProtoEconomy, StartWorkersMineWithoutOrders) {
+    GameSetup setup;
+    setup.ai_mask = 0;
+    const auto run = [&] {
+        auto sim = game_on_proto_map(7, setup);
+        for (int k = 0; k < 900; ++k) sim_tick(*sim);
+        return sim;
+    };
+    const auto a = run();
+    const auto b = run();
+    for (uint8_t t = 0; t < 2; ++t) {
+        SCOPED_TRACE(static_cast<int>(t));
+        EXPECT_GT(a->stats[t].ore_delivered, 100u);
+        EXPECT_EQ(a->ore[t], static_cast<int32_t>(300 + a->stats[t].ore_delivered));
+    }
+    EXPECT_EQ(a->winner, kWinnerNone);
+    EXPECT_EQ(a->last_hash, b->last_hash);
+    EXPECT_EQ(a->hash_at_600, b->hash_at_600);
 }
