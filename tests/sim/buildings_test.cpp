@@ -245,6 +245,9 @@ TEST(Production, SpawnAndRally) {
     const Unit& f = train(0, 0);   // barracks at 3, 3: the map centre is east
     const std::optional<TilePos> rally = rally_tile(e.s(), 0, false);
     ASSERT_TRUE(rally);
+    EXPECT_EQ(rally->x, 10);
+    EXPECT_EQ(tile_of(f.x), 6) << "the east side of the barracks, toward the map centre";
+    EXPECT_EQ(tile_of(f.y), 4);
     EXPECT_EQ(f.activity, kActMove);
     EXPECT_EQ(f.dest_x, rally->x);
     EXPECT_EQ(f.dest_y, rally->y);

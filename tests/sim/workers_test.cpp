@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "econ_fixture.h"
+#include "sim/orders.h"
 #include "sim/tick.h"
 
 namespace {
@@ -277,4 +278,40 @@ TEST(WorkerBuilding, WalksToTheSiteThenBuilds) {
     }
     EXPECT_LT(ticks, 200);
     EXPECT_EQ(e.s().units[w].worker_task, kTaskBuilding);
+}
+
+// Through whole ticks: mine, carry, deliver and go back; a Build order, then back to the same node.
+TEST(WorkerCycle, MinesBuildsAndReturnsToOre) {
+    Econ e;
+    e.building(0, kBuildingMain, 50, 50);
+    const uint16_t node = e.node(58, 51, 1000);
+    const uint16_t w = e.unit(0, kUnitWorker, 54, 51);
+    ASSERT_EQ(e.s().units[w].ore_node, node) << "a new worker is given the nearest node";
+    std::array<uint8_t, 6> seen{};
+    uint32_t first_delivery = 0;
+    while (e.s().stats[0].ore_delivered < 30 && e.s().tick < 1000) {
+        sim_tick(e.s());
+        ++seen[std::min<uint8_t>(e.s().units[w].worker_task, 5)];
+        if (first_delivery == 0 && e.s().stats[0].ore_delivered > 0) first_delivery = e.s().tick;
+    }
+    EXPECT_EQ(e.s().stats[0].ore_delivered, 30u) << "loads of 10";
+    EXPECT_EQ(e.s().ore_nodes[node].amount, 970);
+    EXPECT_GT(seen[kTaskMining], 3 * 29);
+    EXPECT_GT(first_delivery, 31u);
+    EXPECT_LT(first_delivery, 120u);
+
+    const uint16_t seq = 0;
+    ASSERT_TRUE(write_order_slot(e.s(), 0, cmd_build(kBuildingSupply, 54, 55), std::span(&w, 1), e.s().tick + 1,
+                                 seq, false));
+    sim_tick(e.s());
+    ASSERT_EQ(e.s().buildings.size(), 4u);
+    const Building& granary = e.s().buildings[3];
+    EXPECT_EQ(e.s().units[w].task_building, 3);
+    while (!building_finished(granary) && e.s().tick < 2000) sim_tick(e.s());
+    EXPECT_EQ(granary.hp, granary.max_hp);
+    for (int k = 0; k < 3; ++k) sim_tick(e.s());
+    const Unit& u = e.s().units[w];
+    EXPECT_EQ(u.task_building, -1);
+    EXPECT_EQ(u.ore_node, node);
+    EXPECT_TRUE(u.worker_task == kTaskToOre || u.worker_task == kTaskCarrying);
 }
