@@ -304,3 +304,152 @@ TEST(StateHash, FormatOfOneUnit) {
     want.feed(300, 2);
     EXPECT_EQ(state_hash(*sim), want.h);
 }
+
+// Every fed field holds its own value here, so two fields swapped in the format, a
+// field fed at the wrong width or a block in the wrong place all change the number.
+TEST(StateHash, FormatOfAFullMatchWithDistinctFields) {
+    auto sim = empty_sim();
+    Sim& s = *sim;
+    s.tick = 0x0a0b0c0d;
+    s.random_state = 0x0102030405060708ull;
+    s.people = {2, 1};
+    s.full_match = 1;
+    s.fog = 1;
+    s.ore = {-7, 0x12345};
+    s.winner = kWinnerRed;
+    s.waves_sent = {3, 4};
+    s.age = {2, 3};
+    s.ai_level = {0, 2};
+    s.last_wave_tick = {-600, 900};
+    s.base_lost_at = {0x80000001u, 17};
+
+    Unit u;
+    u.x = -1025;
+    u.y = 0x7f0000;
+    u.facing = 11;
+    u.team = 1;
+    u.kind = 6;
+    u.state = kStateActing;
+    u.alive = 1;
+    u.attack_cooldown = 12;
+    u.action_timer = 4;
+    u.activity = kActAutoAttack;
+    u.flow_mode = 1;
+    u.stuck = 13;
+    u.waypoint_count = 14;
+    u.waypoint_index = 15;
+    u.hp = 301;
+    u.state_ticks = 302;
+    u.dest_x = 303;
+    u.dest_y = -304;
+    u.target = 515;
+    u.arrival_radius = 0x10001;
+    u.worker_task = kTaskCarrying;
+    u.carried_ore = 16;
+    u.ore_node = 17;
+    u.mining_ticks = 18;
+    u.attack_move_x = 305;
+    u.attack_move_y = 306;
+    u.hold = 1;
+    u.energy = 19;
+    u.buff_ticks = 20;
+    u.debuff_ticks = 21;
+    u.cast_ticks = 22;
+    u.task_building = 307;
+    u.ability_cooldown = 308;
+    u.queue_len = 3;
+    u.queued_attack_move = {1, 0, 1, 1};
+    u.queued_x = {401, 402, 403, 404};
+    u.queued_y = {501, 502, 503, 504};
+    u.patrol_x = 309;
+    u.patrol_y = 310;
+    u.waypoints[0] = 999;   // not fed
+    u.prev_x = 5;           // not fed
+    s.units.push_back(u);
+
+    Building b;
+    b.team = 1;
+    b.kind = 4;
+    b.alive = 1;
+    b.collapse = 23;
+    b.queue_len = 5;
+    b.hit_flash = 24;
+    b.footprint = 3;
+    b.tower_cooldown = 25;
+    b.queue = {100, 7, 8, 9, 101};
+    b.tile_x = 601;
+    b.tile_y = 602;
+    b.hp = 603;
+    b.max_hp = 604;
+    b.production_progress = 605;
+    b.anim_phase = 606;
+    b.build_progress = 607;
+    b.rally_x = 608;
+    b.rally_y = -609;
+    b.repair_rem = 0x20002;
+    b.repair_cost_rem = -3;
+    b.walking = kWalkSettling;
+    b.walk_ticks = 610;
+    b.walk_x = 611;
+    b.walk_y = 612;
+    b.kelp_bonus = 613;
+    b.centre_x = 1;   // not fed
+    s.buildings.push_back(b);
+    s.ore_nodes = {{4000, 6000, 9, 9, 0}, {-2, 150, 8, 8, 1}};
+
+    s.stats[0] = {0x01010101u, 701, 702, 703, 704, 705};
+    s.stats[1] = {0x02020202u, 706, 707, 708, 709, 710};
+    s.ai_memory[0].sightings[0] = {801, 802, 1, 0};
+    s.ai_memory[1].sightings[23] = {-803, 804, 2, 0};
+    s.visible[0][1] = 1;
+    s.explored[0][2] = 1;
+    s.visible[1][3] = 1;
+    s.explored[1][4] = 1;
+
+    RefFnv want;
+    auto bytes = [&](std::initializer_list<int64_t> vs, int width) {
+        for (int64_t v : vs) want.feed(static_cast<uint64_t>(v), width);
+    };
+    bytes({0x0a0b0c0d}, 4);
+    bytes({0x0102030405060708ll}, 8);
+    // The unit.
+    bytes({-1025, 0x7f0000}, 4);
+    bytes({11, 1, 6, kStateActing, 1, 12, 4, kActAutoAttack, 1, 13, 14, 15}, 1);
+    bytes({301, 302, 303, -304, 515}, 2);
+    bytes({0x10001}, 4);
+    bytes({kTaskCarrying, 16, 17, 18}, 1);
+    bytes({305, 306}, 2);
+    bytes({1}, 1);
+    bytes({19, 20, 21, 22}, 1);
+    bytes({307, 308}, 2);
+    bytes({3}, 1);
+    bytes({1, 0, 1, 1}, 1);
+    bytes({401, 501, 402, 502, 403, 503, 404, 504}, 2);
+    bytes({309, 310}, 2);
+    // People, then the full-match blocks.
+    bytes({2, 1}, 1);
+    bytes({-7, 0x12345}, 4);
+    bytes({kWinnerRed, 3, 4, 2, 3, 0, 2}, 1);
+    bytes({-600, 900, 0x80000001ll, 17}, 4);
+    bytes({1, 4, 1, 23, 5, 24, 3, 25, 100, 7, 8, 9, 101}, 1);
+    bytes({601, 602, 603, 604, 605, 606, 607, 608, -609}, 2);
+    bytes({0x20002, -3}, 4);
+    bytes({kWalkSettling}, 1);
+    bytes({610, 611, 612, 613}, 2);
+    bytes({4000, -2}, 4);
+    bytes({701, 702, 703, 704, 705}, 2);
+    bytes({0x01010101}, 4);
+    bytes({706, 707, 708, 709, 710}, 2);
+    bytes({0x02020202}, 4);
+    for (int t = 0; t < 2; ++t) {
+        for (int i = 0; i < kAiSightings; ++i) {
+            const bool set = (t == 0 && i == 0) || (t == 1 && i == 23);
+            bytes({!set ? 255 : t == 0 ? 1 : 2}, 1);
+            bytes({!set ? 0 : t == 0 ? 801 : -803, !set ? 0 : t == 0 ? 802 : 804}, 2);
+        }
+    }
+    // Blue's visible and explored grids, then red's.
+    for (int cell : {1, 2, 3, 4})
+        for (int i = 0; i < kMapTiles; ++i) want.feed(i == cell ? 1 : 0, 1);
+    EXPECT_EQ(state_hash(s), want.h);
+}

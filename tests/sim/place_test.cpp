@@ -29,6 +29,7 @@ TEST(NearestFreeTile, RingOrderAndTieKeys) {
         {"columns 63 and 64 tie on the centre term: the smaller row wins", 63, 40, 63, 40, 63, 40, {63, 39}},
         {"3x3 block: ring 2 straight, toward the centre", 39, 39, 41, 41, 40, 40, {42, 40}},
         {"distance beats the centre bias", 60, 60, 62, 62, 61, 60, {61, 59}},
+        {"corner: ring tiles off the grid are skipped", 0, 0, 1, 0, 0, 0, {0, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
