@@ -53,7 +53,8 @@ std::vector<size_t> kept_ore_sites(const GameMap& map, TilePos a, TilePos b) {
     return keep;
 }
 
-// Five workers in a row below the start area, the first toward the map centre.
+// Five workers in a row below the start area, spawned from the outer end (away
+// from the map's centre line) inward.
 void spawn_start_workers(Sim& sim, uint8_t team, TilePos start) {
     for (int32_t i = 0; i < 5; ++i) {
         const int32_t dx = start.x < 64 ? i - 1 : 3 - i;
