@@ -389,3 +389,25 @@ TEST(AiTraining, WorkshopItemHoldsOreBackFromTheBarracks) {
         EXPECT_EQ(ballista, c.ballista);
     }
 }
+
+// A KA-UR (1050) out of reach holds nothing back; within twice the ore it does.
+TEST(AiTraining, DearItemFarOutOfReachReservesNothing) {
+    struct Case { int32_t ore; size_t barracks; };
+    for (const Case c : {Case{524, 1}, Case{525, 0}}) {
+        SCOPED_TRACE(c.ore);
+        std::unique_ptr<Sim> sim = two_barracks(c.ore, kAiHard);
+        sim->buildings[3].alive = 0;
+        sim->age[0] = 4;
+        const uint16_t works = add_building(*sim, 0, kBuildingWorkshop, 25, 72);
+        sim->buildings[works].rally_x = 34;
+        for (int i = 0; i < 6; ++i) add_unit(*sim, 0, 0, 40 + i, 90);   // a front of six
+        sim->tick = 4505;
+        AiPass p = pass_for(kAiHard, kPeopleHesh);
+        p.ore = c.ore;
+        p.supply_used = 17;
+        p.supply_cap = 44;
+        p.army = 6;
+        ai_army(*sim, p);
+        EXPECT_EQ(barracks_trains(*sim).size(), c.barracks);
+    }
+}
