@@ -526,3 +526,97 @@ TEST(OrderUnits, OnlyListedLiveUnitsOfTheOrdersTeam) {
     EXPECT_EQ(f.s().units[mine[1]].activity, kActIdle);
     EXPECT_EQ(f.s().units[theirs[0]].activity, kActIdle);
 }
+
+// One unit of team 0 at (50, 50) uses its ability on the point (50, 58) or (50, 59).
+// Around it: an ally 5 tiles east, allies 4 and 5 tiles beyond the point, and an
+// enemy one tile beside the point.
+TEST(AbilityOrders, EachPeopleAndKind) {
+    enum Effect : uint8_t { kNone, kBuff, kDebuff };
+    struct Case {
+        const char* what;
+        uint8_t people, kind;
+        int32_t ty;
+        uint8_t energy;
+        uint16_t cooldown;
+        Effect self, beside, point_ally, far_ally, enemy;
+        uint16_t want_cooldown;
+        uint8_t want_cast;
+    };
+    const Case cases[] = {
+        {"hesh hero: a cry around itself", kPeopleHesh, kUnitHero, 58, 50, 0, kBuff, kBuff, kNone, kNone, kNone, 300, 20},
+        {"oru hero: the same", kPeopleOru, kUnitHero, 58, 50, 0, kBuff, kBuff, kNone, kNone, kNone, 300, 20},
+        {"thalm hero: a curse at the point", kPeopleThalm, kUnitHero, 58, 50, 0, kNone, kNone, kNone, kNone, kDebuff, 250,
+         16},
+        {"oru wind-speaker: a blessing at the point", kPeopleOru, kUnitCaster, 58, 50, 0, kNone, kNone, kBuff, kNone,
+         kNone, 200, 16},
+        {"hesh seer: a curse", kPeopleHesh, kUnitCaster, 58, 50, 0, kNone, kNone, kNone, kNone, kDebuff, 150, 16},
+        {"thalm caster: a curse", kPeopleThalm, kUnitCaster, 58, 50, 0, kNone, kNone, kNone, kNone, kDebuff, 150, 16},
+        {"a point 9 tiles off: out of reach", kPeopleOru, kUnitCaster, 59, 50, 0, kNone, kNone, kNone, kNone, kNone, 0, 0},
+        {"49 energy: nothing", kPeopleOru, kUnitCaster, 58, 49, 0, kNone, kNone, kNone, kNone, kNone, 0, 0},
+        {"cooling down: nothing", kPeopleHesh, kUnitHero, 58, 50, 1, kNone, kNone, kNone, kNone, kNone, 1, 0},
+        {"a fighter has no ability", kPeopleHesh, 0, 58, 50, 0, kNone, kNone, kNone, kNone, kNone, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OrderFixture f;
+        f.s().people = {c.people, kPeopleHesh};
+        f.s().age = {2, 2};
+        const uint16_t me = f.spawn(0, c.kind, 1, 50, 50)[0];
+        const uint16_t beside = f.spawn(0, 0, 1, 55, 50)[0];
+        const uint16_t point_ally = f.spawn(0, 0, 1, 50, c.ty + 4)[0];
+        const uint16_t far_ally = f.spawn(0, 0, 1, 50, c.ty + 5)[0];
+        const uint16_t enemy = f.spawn(1, 0, 1, 51, c.ty)[0];
+        Unit& u = f.s().units[me];
+        u.energy = c.energy;
+        u.ability_cooldown = c.cooldown;
+        f.order(0, cmd_ability(50, c.ty), {me});
+        const auto effect = [&](uint16_t i) {
+            const Unit& v = f.s().units[i];
+            return v.buff_ticks == 80 ? kBuff : v.debuff_ticks == 80 ? kDebuff : kNone;
+        };
+        EXPECT_EQ(effect(me), c.self);
+        EXPECT_EQ(effect(beside), c.beside);
+        EXPECT_EQ(effect(point_ally), c.point_ally);
+        EXPECT_EQ(effect(far_ally), c.far_ally);
+        EXPECT_EQ(effect(enemy), c.enemy);
+        EXPECT_EQ(u.ability_cooldown, c.want_cooldown);
+        EXPECT_EQ(u.cast_ticks, c.want_cast);
+        if (c.want_cast == 0) {
+            EXPECT_EQ(u.energy, c.energy);
+            EXPECT_TRUE(f.s().events.empty());
+            continue;
+        }
+        EXPECT_EQ(u.energy, c.energy - 50);
+        ASSERT_EQ(f.s().events.size(), 1u);
+        const SimEvent& e = f.s().events[0];
+        EXPECT_EQ(e.kind, kEventRing);
+        EXPECT_EQ(e.param, 0);
+        const bool around_self = c.want_cast == 20;
+        EXPECT_EQ(e.x, around_self ? u.x : 50 * 1024 + 512);
+        EXPECT_EQ(e.y, around_self ? u.y : c.ty * 1024 + 512);
+        EXPECT_EQ(e.x2, around_self ? 6144 : 4096);
+        EXPECT_EQ(e.y2, c.self == kBuff || c.point_ally == kBuff ? 0 : 1);
+        if (!around_self) {
+            EXPECT_EQ(u.facing, 64);   // turned toward the point, due south
+        }
+    }
+}
+
+// After a winner is set, building, training and walking stop; other orders go on.
+TEST(OrdersAfterTheEnd, CancelHelpAndStopStillWork) {
+    OrderFixture f;
+    f.s().winner = kWinnerBlue;
+    f.s().ore[0] = 0;
+    const uint16_t site = place_building(f.s(), 0, kBuildingBarracks, 50, 50, false);
+    const uint16_t hut = place_building(f.s(), 0, kBuildingSupply, 60, 50, false);
+    const auto w = f.spawn(0, kUnitWorker, 1, 30, 30);
+    const auto fighter = f.spawn(0, 0, 1, 32, 30);
+    f.s().units[fighter[0]].activity = kActMove;
+    f.order(0, cmd_help(hut), w);
+    EXPECT_EQ(f.s().units[w[0]].task_building, hut);
+    f.order(0, cmd_stop(), fighter);
+    EXPECT_EQ(f.s().units[fighter[0]].activity, kActIdle);
+    f.order(0, cmd_cancel(site), {});
+    EXPECT_EQ(f.s().buildings[site].alive, 0);
+    EXPECT_EQ(f.s().ore[0], 112);
+}

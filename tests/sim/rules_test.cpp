@@ -161,6 +161,7 @@ TEST(CheckTrain, RefusalsAndTheirOrder) {
         {"a fighter at the main building", 0, 5000, 0, false, none, "CANNOT TRAIN THAT"},
         {"a worker at the barracks", 0, 5000, 2, true, none, "CANNOT TRAIN THAT"},
         {"a jackal needs age II", 0, 5000, 6, true, none, "NEEDS AGE II"},
+        {"age II with 300 ore: allowed", 0, 300, kItemAgeII, false, none, nullptr},
         {"a walking camp", 1, 5000, 2, false, [](Sim& s, uint16_t b) { s.buildings[b].walking = 2; },
          "CAMP IS WALKING"},
         {"a hero while one lives", 0, 5000, kUnitHero, false,
@@ -191,6 +192,26 @@ TEST(CheckTrain, RefusalsAndTheirOrder) {
     expect_text(check_train(f.s(), 0, 65535, 2), "NO BUILDING");
 }
 
+// Weight-works units by age: the row's age decides the text.
+TEST(CheckTrain, WeightWorksAges) {
+    struct Case { const char* what; uint8_t age, item; const char* want; };
+    const Case cases[] = {
+        {"a ballista at age II", 2, 7, "NEEDS AGE III"},
+        {"a ballista at age III", 3, 7, nullptr},
+        {"a KA-UR at age III", 3, 9, "NEEDS AGE IV"},
+        {"a KA-UR at age II", 2, 9, "NEEDS AGE IV"},
+        {"a KA-UR at age IV", 4, 9, nullptr},
+        {"a glider at age II", 2, kUnitGlider, "NEEDS AGE III"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RulesFixture f;
+        f.s().age[0] = c.age;
+        const uint16_t works = place_building(f.s(), 0, kBuildingWorkshop, 60, 50, true);
+        expect_text(check_train(f.s(), 0, works, c.item), c.want);
+    }
+}
+
 TEST(CheckTrain, OneKaUrAtATime) {
     RulesFixture f;
     f.s().age[0] = 4;
@@ -199,6 +220,12 @@ TEST(CheckTrain, OneKaUrAtATime) {
     f.s().buildings[works].queue[0] = 9;
     f.s().buildings[works].queue_len = 1;
     expect_text(check_train(f.s(), 0, works, 9), "ONE KA-UR AT A TIME");
+    // A live KA-UR counts as well; a dying one does not.
+    f.s().buildings[works].queue_len = 0;
+    const uint16_t kaur = spawn_unit(f.s(), 0, 9, 20, 20).index;
+    expect_text(check_train(f.s(), 0, works, 9), "ONE KA-UR AT A TIME");
+    f.s().units[kaur].state = kStateDying;
+    expect_text(check_train(f.s(), 0, works, 9), nullptr);
 }
 
 TEST(CheckTrain, SupplyFullBoundary) {

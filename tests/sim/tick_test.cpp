@@ -99,3 +99,114 @@ TEST(Tick, KeptHashesAndEventWindow) {
     EXPECT_EQ(*sim->hash_at_600, sim->last_hash);
     EXPECT_FALSE(sim->hash_at_3000.has_value());
 }
+
+// The benchmark battle's waves at tick 50: blue's units stand in a row from tile
+// (10, 10); red's nearest-to-centroid unit is the target.
+TEST(BenchWaves, GroupSizeIdleUnitsTargetAndLostWaves) {
+    struct Case {
+        const char* what;
+        int blue;            // blue units
+        int busy;            // the first this many are walking (activity 1)
+        uint32_t tick;       // the tick run
+        uint8_t mask;
+        bool slots_full;
+        int want_taken;      // blue units sent, the first idle ones in index order
+    };
+    const Case cases[] = {
+        {"four units: all four", 4, 0, 50, 3, false, 4},
+        {"twenty units: a third, 6", 20, 0, 50, 3, false, 6},
+        {"twelve units: at least 5", 12, 0, 50, 3, false, 5},
+        {"two hundred: at most 64", 200, 0, 50, 3, false, 64},
+        {"walking units are passed over", 12, 3, 50, 3, false, 5},
+        {"only at tick 50 of each hundred", 12, 0, 100, 3, false, 0},
+        {"tick 150 sends again", 12, 0, 150, 3, false, 5},
+        {"blue is not in the mask", 12, 0, 50, 2, false, 0},
+        {"a full slot table loses the wave", 12, 0, 50, 3, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto sim = empty_sim();
+        sim->ai_mask = c.mask;
+        sim->tick = c.tick - 1;
+        std::vector<uint16_t> blue;
+        for (int i = 0; i < c.blue; ++i) blue.push_back(spawn_unit(*sim, 0, 0, 10 + i % 100, 10 + 2 * (i / 100)).index);
+        for (int i = 0; i < c.busy; ++i) {
+            sim->units[blue[i]].activity = kActMove;
+            sim->units[blue[i]].dest_x = 10 + i;
+            sim->units[blue[i]].dest_y = 30;
+        }
+        // Two red units equally far from any centroid on row 10 would tie; the one
+        // nearer the centroid wins, and it stands far off so nobody is in reach.
+        const uint16_t far_red = spawn_unit(*sim, 1, 0, 20, 120).index;
+        const uint16_t near_red = spawn_unit(*sim, 1, 0, 20, 100).index;
+        if (c.slots_full) {
+            for (int s = 0; s < kMaxOrderSlots; ++s)
+                ASSERT_TRUE(write_order_slot(*sim, 1, cmd_stop(), {}, 100000, 0, false));
+        }
+        const uint16_t seq = sim->order_seq[0];
+        sim_tick(*sim);
+        int taken = 0;
+        for (size_t i = 0; i < blue.size(); ++i) {
+            const Unit& u = sim->units[blue[i]];
+            if (u.activity != kActAttack) continue;
+            EXPECT_EQ(u.target, near_red);
+            EXPECT_GE(static_cast<int>(i), c.busy);
+            EXPECT_LT(static_cast<int>(i), c.busy + c.want_taken);
+            ++taken;
+        }
+        EXPECT_EQ(taken, c.want_taken);
+        const bool wave = c.tick % 100 == 50 && (c.mask & 1) != 0;
+        EXPECT_EQ(sim->order_seq[0], static_cast<uint16_t>(seq + (wave ? 1 : 0)));
+        (void)far_red;
+    }
+}
+
+// Resuming an idle unit: an attack-move point first, then the queue, then patrol.
+TEST(UnitPass, ResumeAttackMoveQueueAndPatrol) {
+    auto sim = empty_sim();
+    const uint16_t a = spawn_unit(*sim, 0, 0, 20, 20).index;
+    Unit& u = sim->units[a];
+    u.queue_len = 2;
+    u.queued_x = {30, 40, 0, 0};
+    u.queued_y = {20, 20, 0, 0};
+    u.queued_attack_move = {1, 0, 0, 0};
+    u.patrol_x = 5;
+    u.patrol_y = 6;
+    sim_tick(*sim);
+    EXPECT_EQ(u.activity, kActAttackMove);   // the first queued entry, an attack-move
+    EXPECT_EQ(u.dest_x, 30);
+    EXPECT_EQ(u.attack_move_x, 30);
+    EXPECT_EQ(u.arrival_radius, 716);
+    EXPECT_EQ(u.queue_len, 1);
+    EXPECT_EQ(u.queued_x[0], 40);
+
+    // Idle again with the attack-move point still set: it is resumed with radius 2048.
+    u.activity = kActIdle;
+    sim_tick(*sim);
+    EXPECT_EQ(u.activity, kActAttackMove);
+    EXPECT_EQ(u.arrival_radius, 2048);
+    EXPECT_EQ(u.flow_mode, 1);
+    EXPECT_EQ(u.queue_len, 1);
+
+    // No attack-move point: the plain move off the queue, then the patrol swap.
+    u.activity = kActIdle;
+    u.attack_move_x = u.attack_move_y = -1;
+    sim_tick(*sim);
+    EXPECT_EQ(u.activity, kActMove);
+    EXPECT_EQ(u.dest_x, 40);
+    EXPECT_EQ(u.queue_len, 0);
+    u.activity = kActIdle;
+    sim_tick(*sim);
+    EXPECT_EQ(u.activity, kActAttackMove);
+    EXPECT_EQ(u.dest_x, 5);
+    EXPECT_EQ(u.dest_y, 6);
+    EXPECT_EQ(u.patrol_x, 40);
+    EXPECT_EQ(u.attack_move_x, 5);
+
+    // Holding units and workers do not take up the queue or the patrol.
+    u.activity = kActIdle;
+    u.attack_move_x = u.attack_move_y = -1;
+    u.hold = 1;
+    sim_tick(*sim);
+    EXPECT_EQ(u.activity, kActIdle);
+}
