@@ -210,3 +210,70 @@ TEST(UnitPass, ResumeAttackMoveQueueAndPatrol) {
     sim_tick(*sim);
     EXPECT_EQ(u.activity, kActIdle);
 }
+
+// Fog grids follow the units only on even ticks of a fog-on full match.
+TEST(Tick, FogChangesOnlyOnEvenTicks) {
+    auto sim = empty_sim();
+    sim->full_match = 1;
+    sim->fog = 1;
+    sim->ai_mask = 0;
+    const uint16_t u = spawn_unit(*sim, 0, 0, 30, 30).index;
+    const auto seen = [&](int x, int y) { return sim->visible[0][y * kMapSide + x] != 0; };
+    sim_tick(*sim);   // tick 1: no update, nothing seen yet
+    EXPECT_FALSE(seen(30, 30));
+    sim_tick(*sim);   // tick 2
+    EXPECT_TRUE(seen(30, 30));
+    EXPECT_FALSE(seen(80, 30));
+    sim->units[u].x = 80 * 1024 + 512;
+    sim_tick(*sim);   // tick 3: the unit moved, the grid stays
+    EXPECT_FALSE(seen(80, 30));
+    sim_tick(*sim);   // tick 4
+    EXPECT_TRUE(seen(80, 30));
+}
+
+// An ACOLYTE chasing a target just out of its reach, with allies pressed against
+// its back: two or more push it instead of its own step while its stuck count is
+// below 8. Allies sit 200 east-west and 200 north-south away (each pushes 56 along x).
+TEST(UnitPass, CrowdedAttackerLetsThePushSettleIt) {
+    struct Case {
+        const char* what;
+        int allies;
+        uint8_t stuck;
+        int32_t foe_dx;      // target offset along x, 1/1024 tile
+        int32_t want_dx, want_dy;
+        uint8_t want_stuck;
+    };
+    const Case cases[] = {
+        {"two allies: pushed only, one stuck tick", 2, 0, 2000, 110, 0, 1},
+        {"one ally: steps in as well", 1, 0, 2000, 56 + 210, -56, 0},
+        {"stuck 8: steps in anyway", 2, 8, 2000, 110 + 210, 0, 0},
+        {"target in reach: no crowding count", 2, 0, 1000, 110, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto sim = empty_sim();
+        const uint16_t me = spawn_unit(*sim, 0, 0, 50, 50).index;
+        const uint16_t foe = spawn_unit(*sim, 1, 0, 70, 70).index;
+        Unit& u = sim->units[me];
+        const int32_t x0 = u.x, y0 = u.y;
+        sim->units[foe].x = x0 + c.foe_dx;
+        sim->units[foe].y = y0;
+        sim->units[foe].hold = 1;   // stays put and does not strike back from out of reach
+        for (int k = 0; k < c.allies; ++k) {
+            const uint16_t a = spawn_unit(*sim, 0, 0, 60, 60).index;
+            sim->units[a].x = x0 - 200;
+            sim->units[a].y = y0 + (k == 0 ? 200 : -200);
+            sim->units[a].hold = 1;
+        }
+        u.activity = kActAttack;
+        u.target = foe;
+        u.dest_x = static_cast<int16_t>(tile_of(x0 + c.foe_dx));
+        u.dest_y = 50;
+        u.stuck = c.stuck;
+        sim->tick = 1;   // tick 2 visits the attacker first
+        sim_tick(*sim);
+        EXPECT_EQ(u.x - x0, c.want_dx);
+        EXPECT_EQ(u.y - y0, c.want_dy);
+        EXPECT_EQ(u.stuck, c.want_stuck);
+    }
+}
