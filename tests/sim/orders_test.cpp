@@ -8,6 +8,7 @@
 #include "fixture.h"
 #include "path/flow.h"
 #include "sim/fog.h"
+#include "sim/hash.h"
 #include "sim/place.h"
 
 namespace {
@@ -619,4 +620,51 @@ TEST(OrdersAfterTheEnd, CancelHelpAndStopStillWork) {
     f.order(0, cmd_cancel(site), {});
     EXPECT_EQ(f.s().buildings[site].alive, 0);
     EXPECT_EQ(f.s().ore[0], 112);
+}
+
+// Orders naming things that are not there, or tiles far off the map, change nothing.
+TEST(BadOrders, ChangeNothing) {
+    struct Case { const char* what; Command c; bool with_units; };
+    const Case cases[] = {
+        {"attack no unit", cmd_attack(kNoTarget), true},
+        {"attack unit 511", cmd_attack(511), true},
+        {"attack building 63", cmd_attack(512 + 63), true},
+        {"attack its own camp", cmd_attack(512), true},
+        {"gather node 65535", cmd_gather(65535), true},
+        {"train at building 65535", cmd_train(65535, kUnitWorker), false},
+        {"train item 255", cmd_train(0, 255), false},
+        {"build kind 255", cmd_build(255, 60, 50), true},
+        {"build far off the map", cmd_build(kBuildingSupply, INT32_MIN, INT32_MAX), true},
+        {"build at the last column", cmd_build(kBuildingSupply, 127, 50), true},
+        {"help building 65535", cmd_help(65535), true},
+        {"rally building 65535", cmd_rally(65535, 5, 5), false},
+        {"ability far off the map", cmd_ability(INT32_MAX, INT32_MIN), true},
+        {"cancel building 65535", cmd_cancel(65535), false},
+        {"relocate building 65535", cmd_relocate(65535, 60, 50), false},
+        {"relocate far off the map", cmd_relocate(0, INT32_MAX, INT32_MIN), false},
+        {"relocate onto the map edge", cmd_relocate(0, 70, -1), false},
+        {"a tag past the last variant", Command{static_cast<CommandTag>(14), 0, 0, 60, 50}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OrderFixture f;
+        f.s().people = {kPeopleOru, kPeopleOru};
+        f.s().age = {2, 2};
+        place_building(f.s(), 0, kBuildingMain, 50, 50, true);
+        std::vector<uint16_t> units = {f.spawn(0, kUnitCaster, 1, 40, 40)[0], f.spawn(0, kUnitWorker, 1, 42, 40)[0],
+                                       600, 65535};
+        if (!c.with_units) units.clear();
+        const uint64_t before = state_hash(f.s());
+        f.order(0, c.c, units);
+        EXPECT_EQ(state_hash(f.s()), before);
+        EXPECT_EQ(f.s().flow_cache.queue_len, 0u);
+    }
+    // Orders listing only units that are not the team's, or not there, move nobody.
+    OrderFixture f;
+    const auto red = f.spawn(1, 0, 1, 40, 40);
+    const uint64_t before = state_hash(f.s());
+    f.order(0, cmd_move(60, 60), {red[0], 512, 65535});
+    EXPECT_EQ(state_hash(f.s()), before);
+    f.order(1, cmd_move(60, 60), red);   // the same order from its own side does move it
+    EXPECT_NE(state_hash(f.s()), before);
 }
