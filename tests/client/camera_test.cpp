@@ -143,6 +143,45 @@ TEST(Camera, ZoomEasesWithAnchor) {
     EXPECT_EQ(c.camera, cam);
 }
 
+// One frame of easing in either direction, and the snap that ends it from either side.
+TEST(Camera, ZoomEasingStepAndSnap) {
+    struct Case { const char* what; float zoom, target, dt, want; };
+    const Case cases[] = {
+        {"one frame at 1/60 from 14 toward 30", 14.0f, 30.0f, 1.0f / 60.0f, 15.99723f},
+        {"one frame at 1/60 from 30 down to 18", 30.0f, 18.0f, 1.0f / 60.0f, 28.50208f},
+        {"0.005 below the target snaps", 17.995f, 18.0f, 0.0f, 18.0f},
+        {"0.005 above the target snaps", 18.005f, 18.0f, 0.0f, 18.0f},
+        {"0.02 below stays", 17.98f, 18.0f, 0.0f, 17.98f},
+        {"0.02 above stays", 18.02f, 18.0f, 0.0f, 18.02f},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Client c = client_at(64, 64, k.zoom);
+        c.zoom_target = k.target;
+        c.dt = k.dt;
+        ease_zoom(c);
+        EXPECT_NEAR(c.zoom, k.want, 1e-4f);
+    }
+    // Down from 30 the zoom also lands exactly on its target and stays there.
+    Client c = client_at(64, 64, 30);
+    c.zoom_target = 18;
+    int frames = 0;
+    while (c.zoom != c.zoom_target && frames < 1000) {
+        ease_zoom(c);
+        ++frames;
+        ASSERT_GE(c.zoom, 18.0f);
+    }
+    EXPECT_LT(frames, 100);
+}
+
+// The per-frame easing clamps the camera even with no zoom under way.
+TEST(Camera, EasingClampsTheCamera) {
+    Client c = client_at(64, 64, 14);
+    c.camera = Vec2{200.0f, -3.0f};
+    ease_zoom(c);
+    EXPECT_EQ(c.camera, (Vec2{124.0f, 4.0f}));
+}
+
 TEST(Minimap, Rectangle) {
     struct Case {
         const char* what;
@@ -155,6 +194,7 @@ TEST(Minimap, Rectangle) {
     const Case cases[] = {
         {"scale 1.0", true, 1.0f, true, false, true, 506, 36, 128},
         {"scale 1.25", true, 1.25f, true, false, true, 474, 36, 160},
+        {"half a pixel rounds away from zero", true, 1.00390625f, true, false, true, 505, 36, 129},
         {"tactical map open", true, 1.0f, true, true, true, 108, 30, 424},
         {"tactical map open with the minimap hidden", true, 1.25f, false, true, true, 108, 30, 424},
         {"hidden", true, 1.0f, false, false, false, 0, 0, 0},
