@@ -1,0 +1,166 @@
+// The Renderer on a real GL context: under Xvfb with Mesa in the test runs,
+// skipped where no display is set. Each run is a child process, as a window mode
+// runs in its own, and its standard output and error are read back as lines.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "render/renderer.h"
+#include "render/shaders.h"
+#include "sdl_platform.h"
+#include "sim/proto_game.h"
+
+namespace {
+
+struct Run {
+    int status = -1;
+    std::vector<std::string> lines;
+};
+
+Run run_child(int (*body)()) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        dup2(fds[1], STDOUT_FILENO);
+        dup2(fds[1], STDERR_FILENO);
+        const int code = body();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(code);
+    }
+    close(fds[1]);
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    Run r;
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    size_t start = 0;
+    while (start < out.size()) {
+        const size_t end = out.find('\n', start);
+        if (end == std::string::npos) {
+            r.lines.push_back(out.substr(start));
+            break;
+        }
+        r.lines.push_back(out.substr(start, end - start));
+        start = end + 1;
+    }
+    return r;
+}
+
+void say(const std::string& line) {
+    std::fflush(stderr);
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+int build_everything() {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const char* v : {"KALVO_ASSET_DIR", "KALVO_STATIC_PARTS", "KALVO_FOG_FRAG", "KALVO_NO_SKIN"}) unsetenv(v);
+    Platform p = platform_new(false, true);
+    for (int k = 0; k < kProgramKinds; ++k) {
+        const auto kind = static_cast<ProgramKind>(k);
+        const auto made = build_program(p.gl, kind);
+        if (auto* e = std::get_if<std::string>(&made)) say(std::string("PROGRAM ") + program_source(kind).name + " " + *e);
+        else say(std::string("PROGRAM ") + program_source(kind).name + " ok");
+    }
+    const auto sim = game_default_proto(1);
+    auto made = renderer_new(std::move(p.gl), *sim);
+    if (auto* e = std::get_if<std::string>(&made)) {
+        say("RENDERER " + *e);
+        return 1;
+    }
+    Renderer& r = *std::get<std::unique_ptr<Renderer>>(made);
+    say(std::string("RENDERER ok vertex_fog=") + (r.terrain_vertex_fog_program ? "1" : "0") +
+        " skinned=" + (r.skinned_program ? "1" : "0") + " baked=" + (r.baked_program ? "1" : "0") +
+        " bones=" + (r.skinned_program && r.skinned_program->bones ? "1" : "0"));
+    say("GLERROR " + std::to_string(r.gl.glGetError()));
+    // One terrain pass with fog and one of each overlay list on the real driver.
+    r.fog_texture_on = 1;
+    const float vp[16] = {0.05f, 0, 0, 0, 0, 0.05f, 0, 0, 0, 0, 0.01f, 0, -1, -1, 0, 1};
+    DrawCounts counts;
+    draw_terrain(r, 20.0f, 20.0f, 30.0f, vp, counts);
+    push_overlay_quad(r.world_overlay, {1, 1, 0.1f}, {2, 1, 0.1f}, {2, 2, 0.1f}, {1, 2, 0.1f}, 0xFF00FF00u);
+    push_overlay_quad(r.hud_overlay, {-1, -1, 0}, {0, -1, 0}, {0, 0, 0}, {-1, 0, 0}, 0x800000FFu);
+    draw_overlay_triangles(r, vp, true, counts);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    draw_overlay_triangles(r, identity, false, counts);
+    say("DRAWS " + std::to_string(counts.draw_calls));
+    say("GLERROR " + std::to_string(r.gl.glGetError()));
+    say("INFO " + gl_info(r)[1]);
+    std::unique_ptr<Renderer> keep = std::move(std::get<std::unique_ptr<Renderer>>(made));
+    platform_shutdown(p, [&keep] { keep.reset(); });
+    return 0;
+}
+
+int es_context() {
+    unsetenv("KALVO_DESKTOP_GL");
+    return build_everything();
+}
+
+int desktop_context() {
+    setenv("KALVO_DESKTOP_GL", "1", 1);
+    return build_everything();
+}
+
+void check(const Run& r) {
+    for (const auto& l : r.lines) std::printf("  %s\n", l.c_str());
+    ASSERT_EQ(r.status, 0);
+    std::vector<std::string> programs, messages;
+    for (const auto& l : r.lines) {
+        if (l.rfind("PROGRAM ", 0) == 0) programs.push_back(l);
+        else if (l.rfind("RENDERER ", 0) != 0 && l.rfind("GLERROR ", 0) != 0 && l.rfind("INFO ", 0) != 0 &&
+                 l.rfind("DRAWS ", 0) != 0)
+            messages.push_back(l);
+    }
+    const std::vector<std::string> want_programs = {
+        "PROGRAM terrain_fog ok",   "PROGRAM terrain_plain ok", "PROGRAM terrain_vertex_fog ok",
+        "PROGRAM screen_quad ok",   "PROGRAM unit ok",          "PROGRAM static_colour ok",
+        "PROGRAM building ok",      "PROGRAM blob_shadow ok",   "PROGRAM overlay_colour ok",
+        "PROGRAM baked_static ok",  "PROGRAM skinned ok",
+    };
+    EXPECT_EQ(programs, want_programs);
+    const std::string bad = "not a baked asset (bad magic)";
+    // Only the fallbacks of the models the game does not ship yet.
+    const std::vector<std::string> want_messages = {
+        "skinned sentinel.bin disabled: " + bad, "prop prop_ruins.sta disabled: " + bad,
+        "prop prop_echo.sta disabled: " + bad,   "prop hesh_ballista.sta disabled: " + bad,
+        "static part skipped: " + bad,
+    };
+    EXPECT_EQ(messages, want_messages);
+    bool renderer_ok = false;
+    for (const auto& l : r.lines)
+        if (l.rfind("RENDERER ok", 0) == 0) {
+            renderer_ok = true;
+            EXPECT_NE(l.find("skinned=1 baked=1 bones=1"), std::string::npos) << l;
+        }
+    EXPECT_TRUE(renderer_ok);
+    for (const auto& l : r.lines)
+        if (l.rfind("GLERROR ", 0) == 0) {
+            EXPECT_EQ(l, "GLERROR 0");
+        }
+}
+
+TEST(RendererContext, EsContextBuildsEverything) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    check(run_child(es_context));
+}
+
+TEST(RendererContext, DesktopContextBuildsEverything) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    check(run_child(desktop_context));
+}
+
+}  // namespace
