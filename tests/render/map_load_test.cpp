@@ -6,6 +6,7 @@
 #include "model_files.h"
 #include "render/models.h"
 #include "renderer_fixture.h"
+#include "sim/proto_game.h"
 
 namespace {
 
@@ -245,6 +246,57 @@ TEST(ShadowQuads, CornerOrder) {
     const std::vector<float> want = {9.5f,  19.5f, 0.03f, -1, -1, 0.4f, 10.5f, 19.5f, 0.03f, 1, -1, 0.4f,
                                      10.5f, 20.5f, 0.03f, 1,  1,  0.4f, 9.5f,  20.5f, 0.03f, -1, 1, 0.4f};
     EXPECT_EQ(list, want);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FactionModels, WithoutTheBakedProgram) {
+    FakeRenderer f;
+    ASSERT_TRUE(f.r);
+    f.r->baked_program.reset();
+    // Hesh static models are skipped silently; catalogue static models say why.
+    auto lines = stderr_lines_of([&] { load_faction_models(*f.r, 0x0100); });
+    ASSERT_EQ(lines.size(), 6u + 3u + 3u + 4u);
+    EXPECT_EQ(lines[5], "skinned hesh_hero.bin disabled: " + kBad);
+    EXPECT_EQ(lines[9], "static unit oru_windspeaker.sta disabled: static shader unavailable");
+    EXPECT_EQ(lines[15], "building oru_beacon.sta disabled: static shader unavailable");
+}
+
+TEST(StaticParts, InstallBuildsTheMissingBakedProgram) {
+    EnvGuard env;
+    for (const char* v : {"KALVO_ASSET_DIR", "KALVO_STATIC_PARTS"}) env.unset(v);
+    const auto sim = game_default_proto(2);
+    GlContext gl = fake_gl_context();
+    fake_gl().fail_compile_if_contains = "u_em";
+    testing::internal::CaptureStderr();
+    auto made = renderer_new(std::move(gl), *sim);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Renderer>>(made));
+    Renderer& r = *std::get<std::unique_ptr<Renderer>>(made);
+    ASSERT_FALSE(r.baked_program);
+    const auto bytes = static_file({"ore", "base"});
+    // Still failing: the program's error is the install's error.
+    auto first = install_static_parts(r, bytes);
+    ASSERT_TRUE(std::holds_alternative<std::string>(first));
+    EXPECT_EQ(std::get<std::string>(first), "shader compile failed: fragment log: bad line");
+    fake_gl().fail_compile_if_contains.clear();
+    auto second = install_static_parts(r, bytes);
+    ASSERT_TRUE(std::holds_alternative<uint64_t>(second));
+    EXPECT_EQ(std::get<uint64_t>(second), 2u);
+    EXPECT_TRUE(r.baked_program);
+    EXPECT_TRUE(r.part_slots[6] && r.part_slots[3]);
+    // A replaced part's buffers and textures are deleted.
+    fake_gl().deleted_buffers.clear();
+    fake_gl().deleted_textures.clear();
+    install_static_parts(r, static_file({"ore"}));
+    EXPECT_EQ(fake_gl().deleted_buffers.size(), 4u);    // two LODs, two buffers each
+    EXPECT_EQ(fake_gl().deleted_textures.size(), 4u);
+    // An asset without parts installs nothing.
+    auto none = install_static_parts(r, static_file({}));
+    ASSERT_TRUE(std::holds_alternative<uint64_t>(none));
+    EXPECT_EQ(std::get<uint64_t>(none), 0u);
 }
 
 }  // namespace
