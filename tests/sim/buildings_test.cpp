@@ -123,6 +123,45 @@ TEST(Repair, NeedsOre) {
     EXPECT_EQ(b.hp, stopped);
 }
 
+// A building finished by this tick's builders goes to work in the same turn.
+TEST(Construction, FinishedTowerShootsInTheSameTurn) {
+    Econ e;
+    const uint16_t t = e.building(0, kBuildingTower, 50, 50, false);
+    Building& b = e.s().buildings[t];
+    b.build_progress = 3490;
+    const uint16_t enemy = e.unit(1, 0, 55, 51);
+    e.s().builder_counts[t] = 1;
+    pass(e.s());
+    EXPECT_TRUE(building_finished(b));
+    EXPECT_EQ(b.shot_counter, 1);
+    EXPECT_GT(e.s().unit_damage[enemy], 0);
+}
+
+// Dust rises every 6th tick of construction and every 8th tick of repair.
+TEST(Construction, DustCadence) {
+    struct Case {
+        const char* what;
+        bool finished;
+        int dust;
+    };
+    const Case cases[] = {{"construction, ticks 1 to 24", false, 4}, {"repair, ticks 1 to 24", true, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Econ e;
+        const uint16_t t = e.building(0, kBuildingTower, 50, 50, c.finished);
+        e.s().buildings[t].hp = 1;
+        for (int k = 0; k < 24; ++k) {
+            e.s().builder_counts[t] = 1;
+            pass(e.s());
+        }
+        ASSERT_LT(e.s().buildings[t].hp, e.s().buildings[t].max_hp);
+        int dust = 0;
+        for (const SimEvent& ev : e.s().events)
+            if (ev.kind == kEventDust && ev.y2 == 0) ++dust;
+        EXPECT_EQ(dust, c.dust);
+    }
+}
+
 // Kelp farms speed a BROOD PIT: 2 bonus per farm, at most 4 farms, 100 bonus for a tick.
 TEST(Production, BroodPitKelpBonus) {
     struct Case {
@@ -150,6 +189,39 @@ TEST(Production, BroodPitKelpBonus) {
         for (int k = 0; k < 25; ++k) pass(e.s());
         EXPECT_EQ(b.production_progress, c.progress_after_25);
         EXPECT_EQ(b.kelp_bonus, c.bonus_after_25);
+    }
+}
+
+// The kelp bonus can step the progress past the train time: the unit still comes out.
+TEST(Production, BroodPitBonusStepsPastTheTrainTime) {
+    struct Case {
+        const char* what;
+        uint16_t progress, bonus;
+        bool trained;
+    };
+    const Case cases[] = {
+        {"one short, no bonus tick", 169, 0, false},
+        {"the bonus tick lands on 171", 169, 92, true},
+        {"the bonus tick steps to 172", 170, 92, true},
+        {"the plain tick lands on 171", 170, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Econ e(kPeopleHesh, kPeopleThalm);
+        const uint16_t pit = e.building(1, kBuildingBarracks, 60, 60);
+        for (int f = 0; f < 4; ++f) e.building(1, kBuildingSupply, 40 + 3 * f, 40);
+        Building& b = e.s().buildings[pit];
+        b.queue[0] = 0;   // CHOIR GUARD, 171 ticks
+        b.queue_len = 1;
+        b.production_progress = c.progress;
+        b.kelp_bonus = c.bonus;
+        const size_t units = e.s().units.size();
+        pass(e.s());
+        EXPECT_EQ(e.s().units.size(), units + (c.trained ? 1 : 0));
+        EXPECT_EQ(b.queue_len, c.trained ? 0 : 1);
+        if (c.trained) {
+            EXPECT_EQ(b.production_progress, 0);
+        }
     }
 }
 
@@ -308,7 +380,12 @@ TEST(Collapse, TwentyFiveTicksThenDead) {
     EXPECT_EQ(e.s().grid[51 * kMapSide + 51], kTileFree);
     EXPECT_EQ(e.s().stats[0].buildings_lost, 1);
     EXPECT_TRUE(has_event(e.s(), kEventDust, 1));
-    for (int k = 1; k < 25; ++k) pass(e.s());
+    e.s().building_damage[m] = 100;   // hits on the ruin count nothing
+    pass(e.s());
+    EXPECT_EQ(b.collapse, 2);
+    EXPECT_EQ(e.s().stats[0].buildings_lost, 1);
+    EXPECT_EQ(e.s().building_damage[m], 0);
+    for (int k = 2; k < 25; ++k) pass(e.s());
     EXPECT_EQ(b.alive, 1) << "still collapsing after 24 more ticks";
     pass(e.s());
     EXPECT_EQ(b.alive, 0);
@@ -459,6 +536,41 @@ TEST(KelpFarm, NodeLifecycle) {
     sim_tick(e.s());
     EXPECT_EQ(e.s().buildings[other].alive, 0);
     EXPECT_EQ(e.s().ore_nodes.size(), 1u);
+}
+
+// A farm's node grows up to its capacity; a farm finished when 48 nodes exist gives no node.
+TEST(KelpFarm, CapacityAndNodeLimit) {
+    struct Case {
+        const char* what;
+        int32_t amount;
+        int32_t after;
+    };
+    const Case grow[] = {{"149 grows to 150", 149, 150}, {"150 stays full", 150, 150}, {"0 grows again", 0, 1}};
+    for (const auto& c : grow) {
+        SCOPED_TRACE(c.what);
+        Econ e(kPeopleThalm, kPeopleHesh);
+        const uint16_t farm = e.building(0, kBuildingSupply, 40, 40);
+        const uint16_t n = e.node(40, 40, 150, static_cast<uint16_t>(farm + 1));
+        e.s().ore_nodes[n].amount = c.amount;
+        e.s().tick = 59;
+        pass(e.s());
+        EXPECT_EQ(e.s().ore_nodes[n].amount, c.after);
+    }
+
+    struct Limit {
+        size_t before, after;
+    };
+    for (const Limit& c : {Limit{47, 48}, Limit{48, 48}}) {
+        SCOPED_TRACE(c.before);
+        Econ e(kPeopleThalm, kPeopleHesh);
+        while (e.s().ore_nodes.size() < c.before) e.node(100, 100, 10);
+        const uint16_t farm = e.building(0, kBuildingSupply, 40, 40, false);
+        e.s().buildings[farm].build_progress = 2490;
+        e.s().builder_counts[farm] = 1;
+        pass(e.s());
+        ASSERT_TRUE(building_finished(e.s().buildings[farm]));
+        EXPECT_EQ(e.s().ore_nodes.size(), c.after);
+    }
 }
 
 // Finished towers shoot from the building pass and count their shots for the sound.

@@ -119,6 +119,18 @@ TEST(Victory, OneSideStalled) {
     EXPECT_EQ(e.s().winner, kWinnerRed);
 }
 
+// A side that is out decides the match before the stall test runs on the same tick.
+TEST(Victory, OutBeforeStall) {
+    Econ e;
+    e.s().ore = {0, 0};
+    e.unit(0, kUnitWorker, 20, 20);                            // blue: stalled, but has a base
+    e.s().buildings[1].hp = 0;                                 // red: no base, no worker
+    for (int k = 0; k < 3; ++k) e.building(1, kBuildingTower, 90 + 4 * k, 30);   // 1800 against 900
+    e.s().tick = 150;
+    victory_test(e.s());
+    EXPECT_EQ(e.s().winner, kWinnerBlue);
+}
+
 // What keeps a team in the match.
 TEST(TeamDefeated, WhatKeepsATeamGoing) {
     struct Case {
@@ -155,6 +167,18 @@ TEST(TeamDefeated, WhatKeepsATeamGoing) {
         e.unit(1, 0, 100, 100);   // the other side's army changes nothing
         EXPECT_EQ(team_defeated(e.s(), 0), c.want);
     }
+
+    // A dying fighter and the queue of a collapsing building keep nothing going.
+    Econ e;
+    e.s().ore = {0, 1000};
+    const uint16_t dying = e.unit(0, 0, 20, 20);
+    e.s().units[dying].state = kStateDying;
+    const uint16_t ruin = e.building(0, kBuildingBarracks, 30, 30);
+    e.s().buildings[ruin].collapse = 2;
+    e.s().buildings[ruin].queue_len = 1;
+    EXPECT_TRUE(team_defeated(e.s(), 0));
+    e.s().units[dying].state = kStateIdle;
+    EXPECT_FALSE(team_defeated(e.s(), 0));
 }
 
 // Only standing buildings count toward the tie-break.

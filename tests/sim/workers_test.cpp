@@ -280,6 +280,48 @@ TEST(WorkerBuilding, WalksToTheSiteThenBuilds) {
     EXPECT_EQ(e.s().units[w].worker_task, kTaskBuilding);
 }
 
+// A builder works from within 1740 of the footprint's edge; from further out it walks.
+TEST(WorkerBuilding, ReachOfTheFootprintEdge) {
+    struct Case {
+        const char* what;
+        int64_t dist;   // straight out from the east edge
+        bool builds;
+        bool walking;   // already on the way
+    };
+    const Case cases[] = {
+        {"just inside", 1739, true, false},
+        {"at 1740: walks to the exit", 1740, false, false},
+        {"just inside while walking: builds at once", 1739, true, true},
+        {"at 1740 while walking: keeps walking", 1740, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Econ e;
+        const uint16_t b = e.building(0, kBuildingBarracks, 50, 50, false);
+        const uint16_t w = e.unit(0, kUnitWorker, 80, 80);
+        Unit& u = e.s().units[w];
+        u.x = 53 * 1024 + offset_for(c.dist);
+        u.y = tile_centre(51);
+        u.task_building = static_cast<int16_t>(b);
+        u.worker_task = kTaskToBuilding;
+        if (c.walking) {
+            u.activity = kActMove;
+            u.dest_x = 70;
+            u.dest_y = 70;
+        }
+        step(e.s(), w);
+        EXPECT_EQ(u.worker_task, c.builds ? kTaskBuilding : kTaskToBuilding);
+        EXPECT_EQ(e.s().builder_counts[b], c.builds ? 1 : 0);
+        if (c.builds) {
+            EXPECT_EQ(u.activity, kActIdle);
+            EXPECT_EQ(u.action_timer, 4);
+        } else {
+            EXPECT_EQ(u.activity, kActMove);
+            EXPECT_EQ(u.dest_x, c.walking ? 70 : 53) << "a walking builder keeps its way";
+        }
+    }
+}
+
 // Through whole ticks: mine, carry, deliver and go back; a Build order, then back to the same node.
 TEST(WorkerCycle, MinesBuildsAndReturnsToOre) {
     Econ e;
