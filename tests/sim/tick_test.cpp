@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "sim/orders.h"
 #include "sim/place.h"
+#include "sim/proto_game.h"
 
 TEST(UnitPass, TwoUnitsOnOnePointPushApartAlongX) {
     auto sim = empty_sim();
@@ -275,5 +276,30 @@ TEST(UnitPass, CrowdedAttackerLetsThePushSettleIt) {
         EXPECT_EQ(u.x - x0, c.want_dx);
         EXPECT_EQ(u.y - y0, c.want_dy);
         EXPECT_EQ(u.stuck, c.want_stuck);
+    }
+}
+
+// Both computer sides think at ticks 5, 15, 25, ... (each on its level's interval):
+// blue first when tick div 10 is even, red first when it is odd. With one free order
+// slot left, only the side that thinks first gets its order in; it is the one whose
+// ore buys the first worker.
+TEST(Tick, ComputerSidesTakeTurnsThinkingFirst) {
+    struct Case { uint32_t tick; int first; };
+    const Case cases[] = {{5, 0}, {35, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tick);
+        GameSetup setup;
+        setup.ai_mask = 3;
+        setup.fog = 0;
+        auto sim = game_on_proto_map(5, setup);
+        while (sim->tick + 1 < c.tick) sim_tick(*sim);
+        for (int i = 0; i < kMaxOrderSlots - 1; ++i)
+            ASSERT_TRUE(write_order_slot(*sim, 0, cmd_stop(), {}, 1000000, 0, false));
+        const auto ore = sim->ore;
+        const auto seq = sim->order_seq;
+        sim_tick(*sim);
+        EXPECT_LT(sim->ore[c.first], ore[c.first]);
+        EXPECT_EQ(sim->ore[1 - c.first], ore[1 - c.first]);
+        EXPECT_GT(sim->order_seq[1 - c.first], seq[1 - c.first]);   // the side left out still spent its number
     }
 }
