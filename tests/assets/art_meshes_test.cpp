@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -151,4 +152,37 @@ TEST(ArtMeshes, SpireMoundSeenFromBothSides) {
     expect_pos(m[48 + 8], {0.05f, -0.04f, 1.05f});
     EXPECT_EQ(m[48 + 8].color, art_rgb(170, 245, 252));
     expect_pos(m[155], {-0.22f + -0.06f, -0.2f + 0.08f, 0.55f});
+}
+
+// Vertices off the axes, where the order of single-precision steps shows: worked out
+// by hand from each shape's rules, every step rounded to single precision and each
+// sine and cosine rounded once. An angle taken as (j * 2 pi) / n, a cosine kept in
+// double, or a normal divided in double moves at least one of them.
+TEST(ArtMeshes, OffAxisVerticesBitForBit) {
+    struct Case { const char* mesh; size_t index; Vec3 pos, normal; };
+    const Case cases[] = {
+        {"figure", 31, {-0x1.333334p-2f, -0x1.c292d6p-26f, 0x0p+0f}, {-0x1.cd516ep-1f, 0x1.ee7072p-3f, -0x1.710ddap-2f}},
+        {"figure", 62, {0x1.1bc77ep-2f, -0x1.47ae0ap-3f, 0x1.99999ap-5f}, {0x1.51b55p-1f, -0x1.51b54cp-1f, -0x1.710de6p-2f}},
+        {"figure", 258, {-0x1.0a0b02p-2f, -0x1.333332p-3f, 0x1.5c28f6p-2f}, {-0x1.6984bep-1f, -0x1.6984bcp-1f, -0x1.b6f8d4p-5f}},
+        {"figure", 876, {-0x1.47ae16p-6f, 0x1.1bc77ap-5f, 0x1.428f5cp+0f}, {0x0p+0f, 0x0p+0f, 0x1p+0f}},
+        {"gem", 60, {-0x1.8a3d7p-2f, -0x1.2d83f2p-3f, 0x1.28f5c2p-1f}, {0x0p+0f, -0x1.f767bp-1f, -0x1.75ae6ap-3f}},
+        {"gem", 99, {-0x1.99999ap-2f, -0x1.62b95ap-3f, 0x1.70a3d8p-1f}, {0x0p+0f, -0x1.d5d7eap-1f, 0x1.96e58p-2f}},
+        {"house", 186, {-0x1.333334p+0f, -0x1.333334p+0f, 0x1.666666p+0f}, {0x0p+0f, -0x1.3dccc6p-1f, 0x1.916e76p-1f}},
+        {"house", 189, {0x1.333334p+0f, -0x1.333334p+0f, 0x1.666666p+0f}, {0x1.3dccc6p-1f, -0x0p+0f, 0x1.916e76p-1f}},
+        {"crystal", 84, {-0x1.0d7ap-1f, -0x1.758f56p-2f, 0x1.733334p+1f}, {0x1p+0f, 0x0p+0f, 0x0p+0f}},
+        {"crystal", 114, {0x1.758f52p-2f, -0x1.73e06ap-1f, 0x1.733334p+1f}, {0x1p+0f, 0x0p+0f, 0x0p+0f}},
+        {"spires", 13, {-0x1.9d0698p-26f, 0x1.19999ap-1f, 0x0p+0f}, {-0x1.6842fap-4f, 0x1.b2dfccp-3f, 0x1.f24b1ep-1f}},
+        {"spires", 48, {-0x1.99999ap-3f, -0x1.99999ap-3f, 0x0p+0f}, {0x0p+0f, -0x1.ffd86cp-1f, 0x1.928e9cp-6f}},
+        {"spires", 84, {0x1.47ae16p-3f, -0x1.47ae18p-6f, 0x0p+0f}, {0x0p+0f, -0x1.faeeep-1f, 0x1.1f692ap-3f}},
+    };
+    const std::vector<ArtVertex> figure = build_art_figure(), gem = build_art_gem(), house = build_art_blocks(),
+                                 crystal = build_art_crystal(), spires = build_art_spires();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mesh) + " vertex " + std::to_string(c.index));
+        const std::string m = c.mesh;
+        const std::vector<ArtVertex>& mesh = m == "figure" ? figure : m == "gem" ? gem : m == "house" ? house
+                                           : m == "crystal" ? crystal : spires;
+        expect_pos(mesh.at(c.index), c.pos);
+        expect_normal(mesh.at(c.index), c.normal);
+    }
 }

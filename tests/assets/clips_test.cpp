@@ -78,6 +78,36 @@ TEST(SampleClip, FramesAndBlend) {
     }
 }
 
+// Entries whose blend rounds differently in every other order: the difference, then
+// the product, then the sum, each in single precision. A blend written as
+// (1 - f) * A + f * B, or fused into one multiply-add, misses on some of them.
+TEST(SampleClip, BlendKeepsItsWrittenOrder) {
+    std::vector<Clip> clips(1, fixture_clip("swing", 2, 1.0f, false));
+    std::vector<float>& fr = clips[0].frames;
+    for (size_t k = 0; k < 288; ++k) {
+        fr[k] = 0.1f * float(k) - 7.3f;
+        fr[288 + k] = 3.3f - 0.7f * float(k);
+    }
+    std::vector<float> out(288);
+    sample_clip(std::span<const Clip>(clips), 0, out, 0.3f);
+    const float f = 0.3f;
+    int lerp_misses = 0, fused_misses = 0;
+    for (size_t k = 0; k < 288; ++k) {
+        const float a = fr[k], b = fr[288 + k];
+        const float d = b - a;
+        const float p = f * d;
+        const float want = a + p;
+        ASSERT_EQ(out[k], want) << "entry " << k;
+        const float one_minus = 1.0f - f;
+        const float wa = one_minus * a, wb = f * b;
+        if (wa + wb != want) ++lerp_misses;
+        if (std::fmaf(f, d, a) != want) ++fused_misses;
+    }
+    // The data tell the orders apart, so the checks above have teeth.
+    EXPECT_GT(lerp_misses, 0);
+    EXPECT_GT(fused_misses, 0);
+}
+
 TEST(SampleClip, AbsurdTimesOnALoopStayFinite) {
     const auto clips = walk_set();
     for (const float t : {std::numeric_limits<float>::infinity(), 1e30f, 3e9f}) {

@@ -173,3 +173,32 @@ TEST(MeshEmitters, MaterialsAndShapes) {
     }
     expect_pos(ball.vertices[0], {0.0f, 0.0f, 1.5f});  // the top pole
 }
+
+// Tube and ball vertices off the axes, worked out by hand from the emitters' rules in
+// single precision (each sine and cosine rounded once). They move when an angle is
+// taken in another order, a radius is multiplied into each axis apart, or a cosine
+// stays in double.
+TEST(MeshEmitters, OffAxisVerticesBitForBit) {
+    MeshBuilder tube, ball;
+    mesh_tube(tube, {0.1f, 0.2f, 0.3f}, {0.4f, -0.5f, 1.7f}, 5, 0x80112233u, 0.07f, 0.03f);
+    mesh_sphere(ball, {0.2f, 0.1f, 1.1f}, 6, 4, 0.15f);
+    struct Case { const char* what; const MeshBuilder* m; size_t index; Vec3 pos; int n[3], t[3]; };
+    const Case cases[] = {
+        {"tube side, segment 1", &tube, 12, {0x1.a6857ap-4f, 0x1.1a1052p-3f, 0x1.129faep-2f}, {78, -83, -55}, {-92, -87, 0}},
+        {"tube side, segment 3", &tube, 36, {0x1.1a3e9ap-3f, 0x1.05a96ap-2f, 0x1.47555p-2f}, {-5, 112, 60}, {127, 6, 0}},
+        {"tube side, segment 3, second triangle", &tube, 39, {0x1.1a3e9ap-3f, 0x1.05a96ap-2f, 0x1.47555p-2f}, {-5, 112, 60}, {127, 6, 0}},
+        {"ball, top stack", &ball, 5, {0x1.2cfd08p-3f, 0x1.88ebbap-3f, 0x1.34c0bep+0f}, {0, 55, 115}, {0, 115, -55}},
+        {"ball, top stack, last slice", &ball, 16, {0x1.031b18p-2f, 0x1.0ade2p-7f, 0x1.34c0bep+0f}, {47, -27, 115}, {0, 124, 30}},
+        {"ball, second stack, last slice", &ball, 48, {0x1.031b18p-2f, 0x1.0ade2p-7f, 0x1.34c0bep+0f}, {104, -60, 43}, {-63, -110, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BakedVertex& v = c.m->vertices.at(c.index);
+        expect_pos(v, c.pos);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(v.normal[k], c.n[k]) << "normal " << k;
+            EXPECT_EQ(v.tangent[k], c.t[k]) << "tangent " << k;
+        }
+        EXPECT_EQ(v.tangent[3], 127);
+    }
+}
