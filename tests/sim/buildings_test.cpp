@@ -342,6 +342,38 @@ TEST(Production, SpawnAndRally) {
     EXPECT_EQ(walker.dest_x, 60);
 }
 
+// A worker trained without a rally tile is given the nearest node worth mining and
+// heads there on its own; with none it stays by the building.
+TEST(Production, WorkerWithoutRallyGoesToOre) {
+    struct Case {
+        const char* what;
+        int32_t amount;   // of the one node; 0: mined out
+        bool to_ore;
+    };
+    const Case cases[] = {{"a node with ore", 300, true}, {"only a mined-out node", 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Econ e;
+        const uint16_t m = e.building(0, kBuildingMain, 50, 50);
+        e.node(60, 51, c.amount);
+        Building& b = e.s().buildings[m];
+        b.queue[0] = kUnitWorker;
+        b.queue_len = 1;
+        b.production_progress = 99;
+        ++e.s().tick;
+        building_pass(e.s());
+        ASSERT_EQ(b.queue_len, 0);
+        const uint16_t w = static_cast<uint16_t>(e.s().units.size() - 1);
+        EXPECT_EQ(e.s().units[w].worker_task, kTaskNone);
+        EXPECT_EQ(e.s().units[w].ore_node, c.to_ore ? 0 : -1);
+        sim_tick(e.s());
+        const Unit& u = e.s().units[w];
+        EXPECT_EQ(u.worker_task, c.to_ore ? kTaskToOre : kTaskNone) << "idle with a node: off to ore";
+        sim_tick(e.s());
+        EXPECT_EQ(u.activity, c.to_ore ? kActMove : kActIdle) << "and walking the tick after";
+    }
+}
+
 // A full unit list holds the finished item and tries again every tick.
 TEST(Production, FullUnitListDelaysTraining) {
     Econ e;
