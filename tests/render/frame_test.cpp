@@ -8,9 +8,9 @@
 
 namespace {
 
-struct Clip { float x, y, z; };
-Clip project(const Mat4& m, float x, float y, float z) {
-    return Clip{m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
+struct ClipPos { float x, y, z; };
+ClipPos project(const Mat4& m, float x, float y, float z) {
+    return ClipPos{m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
                 m[2] * x + m[6] * y + m[10] * z + m[14]};
 }
 
@@ -25,13 +25,13 @@ TEST(CameraMatrix, AgreesWithTheClientsProjection) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cx << "," << c.cy << " zoom " << c.zoom << " point " << c.x << ","
                                         << c.y << "," << c.z);
-        const Clip p = project(camera_matrix(c.cx, c.cy, c.zoom), c.x, c.y, c.z);
+        const ClipPos p = project(camera_matrix(c.cx, c.cy, c.zoom), c.x, c.y, c.z);
         const Vec2 screen = map_to_screen(Vec2{c.cx, c.cy}, c.zoom, Vec2{c.x, c.y}, c.z);
         EXPECT_NEAR(640.0f * (p.x + 1.0f) / 2.0f, screen.x, 0.02f);
         EXPECT_NEAR(480.0f * (1.0f - p.y) / 2.0f, screen.y, 0.02f);
     }
     const Mat4 m = camera_matrix(30, 40, 10);
-    const Clip centre = project(m, 30, 40, 0);
+    const ClipPos centre = project(m, 30, 40, 0);
     EXPECT_NEAR(centre.x, 0.0f, 1e-6f);
     EXPECT_NEAR(centre.y, 0.0f, 1e-6f);
     EXPECT_NEAR(centre.z, 0.0f, 1e-6f);

@@ -6,6 +6,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "client/client.h"
+#include "render/frame_types.h"
+#include "sim/sim.h"
+
+struct Renderer;
+
 // The camera matrix u_vp, column-major: the ground turned 45 degrees, seen from
 // 40 degrees above, orthographic, half the view `zoom` tiles wide.
 using Mat4 = std::array<float, 16>;
@@ -22,3 +28,8 @@ std::array<uint8_t, 3> color_bytes(const std::array<float, 3>& rgb);
 // The six vertices (x, y, u, v) of the minimap or tactical-map quad at a pixel
 // square of the 640 x 480 screen, in clip space.
 std::array<float, 24> map_quad_vertices(float x, float y, float size);
+
+// Draws one frame of the match into the current GL context: alpha (0..1) places
+// units between the last two ticks, time (seconds) drives the periodic motions.
+// Answers the draw calls and triangles of every pass.
+DrawCounts render_frame(Renderer& renderer, const Sim& sim, const Client& client, float alpha, float time);

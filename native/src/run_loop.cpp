@@ -1,0 +1,198 @@
+#include "run_loop.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/report.h"
+#include "bench_orders.h"
+#include "bench_report.h"
+#include "client/pad.h"
+#include "pads.h"
+#include "render/frame.h"
+#include "render/renderer.h"
+#include "run_modes.h"
+#include "sim/tick.h"
+#include "window_modes.h"
+
+namespace {
+
+constexpr double kStatusSeconds = 1.0;
+constexpr double kPadSearchSeconds = 2.0;
+
+double seconds_between(uint64_t t0, uint64_t t1) { return span_ms(t0, t1) / 1000.0; }
+
+uint64_t selected_units(const Client& client) {
+    uint64_t n = 0;
+    for (uint8_t flag : client.selected) n += flag;
+    return n;
+}
+
+// The benchmark's closing work: the headless battle with the same units and
+// scripted waves, its lines, then bench.json. A file that cannot be written ends
+// the process after the lines already printed.
+void finish_benchmark(const RunOptions& o, const Platform& platform, const PlatformReport& report,
+                      BenchSamples& run, double duration_s, const DrawCounts& last, uint32_t live_tick) {
+    const uint64_t frames = run.frame_ms.size();
+    HeadlessRun headless = headless_bench(o.units, true);
+    print_hash_lines("ORDERS ", o.units, *headless.sim);
+    print_tick_stats(headless.samples, "orders_headless", o.units);
+
+    BenchReport r;
+    r.run = &run;
+    r.headless = &headless.samples;
+    r.frames = frames;
+    r.duration_s = duration_s;
+    r.gpu_load = o.gpu_load;
+    r.anim_off = o.anim_off;
+    r.units = o.units;
+    r.triangles = last.triangles;
+    r.draw_calls = last.draw_calls;
+    r.gl_renderer = report.gl_renderer;
+    r.gl_version = report.gl_version;
+    r.gl_vendor = report.gl_vendor;
+    r.glsl_version = report.glsl_version;
+    r.video_driver = video_driver_name(platform.sdl);   // asked again at the end
+    r.desktop_gl = platform.desktop_gl;
+    r.vsync = o.vsync;
+    r.swap_interval_now = platform.swap_interval_now;
+    r.hash_at_600 = headless.sim->hash_at_600;
+    r.hash_at_3000 = headless.sim->hash_at_3000;
+    r.live_sim_ticks = live_tick;
+    const std::string text = bench_json_text(r);
+    const auto bytes = std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    if (auto error = write_file(o.out, bytes)) fatal_exit(*error);
+    print_line("wrote " + o.out);
+}
+
+}  // namespace
+
+void run_loop(const RunOptions& o, Platform platform, bool bench) {
+    WindowApp app = build_app(std::move(platform.gl), o);
+    Sim& sim = *app.scene.sim;
+    Renderer& renderer = *app.renderer;
+    sim.clock = monotonic_ns;
+    // The benchmark's scripted waves drive both teams in place of the match's own.
+    const bool scripted_waves = bench && !o.game;
+    if (scripted_waves) sim.ai_mask = 0;
+    renderer.extra_passes = o.gpu_load;
+    renderer.animate = o.anim_off ? 0 : 1;
+
+    const PlatformReport report = read_platform_report(platform, renderer.gl);
+    print_platform_report(platform, report);
+    PadDevice pad_device = open_pads(platform.sdl);
+    print_line(pad_line(pad_device));
+
+    KeyState keys;
+    BenchSamples samples;
+    uint16_t waves = 0;
+    std::string last_padstate;
+    DrawCounts last_counts{};
+    uint32_t frames_since_status = 0;
+    bool quit = false;
+    const uint64_t run_start = monotonic_ns();
+    uint64_t prev_frame = run_start, last_status = run_start, last_pad_search = run_start;
+
+    for (;;) {
+        // A limit that is 0, negative or not a number means none (infinity never ends).
+        if (o.seconds > 0.0 && !(seconds_between(run_start, monotonic_ns()) < o.seconds)) break;
+
+        SDL_Event event;
+        while (platform.sdl.SDL_PollEvent(&event) != 0) quit |= apply_window_event(keys, event);
+
+        if (pad_device.kind == PadKind::None && seconds_between(last_pad_search, monotonic_ns()) > kPadSearchSeconds) {
+            last_pad_search = monotonic_ns();
+            pad_device = open_pads(platform.sdl);
+            if (pad_device.kind != PadKind::None) print_line(pad_line(pad_device));
+        }
+        const Pad device_pad = read_pad_device(pad_device, platform.sdl);
+
+        const Pad pad = merge_pads(keyboard_pad(keys), device_pad);
+        if (o.debug_input) {
+            std::string text = padstate_text(pad);
+            if (text != last_padstate) {
+                print_line(padstate_line(pad, device_pad.start));
+                last_padstate = std::move(text);
+            }
+        }
+
+        const uint64_t frame_start = monotonic_ns();
+        const float dt = static_cast<float>(seconds_between(prev_frame, frame_start));
+        prev_frame = frame_start;
+
+        scene_step(app.scene, pad, {}, step_time(dt));
+        app.accumulator += 1.0 * app.time_scale * static_cast<double>(dt);
+        const TickTake take = take_ticks(app.accumulator, app.tick_cap);
+        app.accumulator = take.accumulator;
+
+        // Without menus the pad's start button quits; the keyboard has Escape.
+        quit |= device_pad.start;
+
+        for (uint32_t i = 0; i < take.ticks; ++i) {
+            if (scripted_waves) bench_orders(sim, waves);
+            const uint64_t t0 = monotonic_ns();
+            sim_tick(sim);
+            record_frame_sample(samples, sim, span_ms(t0, monotonic_ns()));
+        }
+
+        const uint64_t render_start = monotonic_ns();
+        const float alpha = static_cast<float>(std::clamp(10.0 * app.accumulator, 0.0, 1.0));
+        const float time = static_cast<float>(seconds_between(run_start, render_start));
+        last_counts = render_frame(renderer, sim, app.scene.client, alpha, time);
+
+        if (bench) {
+            const uint64_t submit_end = monotonic_ns();
+            renderer.gl.glFinish();
+            const uint64_t finish_end = monotonic_ns();
+            platform.sdl.SDL_GL_SwapWindow(platform.window);
+            const uint64_t swap_end = monotonic_ns();
+            samples.submit_ms.push_back(span_ms(render_start, submit_end));
+            samples.finish_ms.push_back(span_ms(submit_end, finish_end));
+            samples.work_ms.push_back(span_ms(render_start, finish_end));
+            samples.swap_ms.push_back(span_ms(finish_end, swap_end));
+        } else {
+            platform.sdl.SDL_GL_SwapWindow(platform.window);
+        }
+
+        samples.frame_ms.push_back(span_ms(frame_start, monotonic_ns()));
+        ++frames_since_status;
+
+        const uint64_t now = monotonic_ns();
+        if (seconds_between(last_status, now) >= kStatusSeconds) {
+            StatusFigures f;
+            f.seconds = seconds_between(run_start, now);
+            f.frames = frames_since_status;
+            f.frame_ms_avg = mean_of_last(samples.frame_ms, frames_since_status);
+            f.sim_tick = sim.tick;
+            f.draws = last_counts.draw_calls;
+            f.tris = last_counts.triangles;
+            f.blue = count_live_units(sim, 0);
+            f.red = count_live_units(sim, 1);
+            f.selected = selected_units(app.scene.client);
+            print_line(status_line(f));
+            frames_since_status = 0;
+            last_status = monotonic_ns();
+        }
+        if (quit) break;
+    }
+
+    if (bench) {
+        const double duration_s = seconds_between(run_start, monotonic_ns());
+        finish_benchmark(o, platform, report, samples, duration_s, last_counts, sim.tick);
+    }
+    platform_shutdown(platform, [&app] { app = WindowApp{}; });
+}
+
+void run_screenshot(const RunOptions& o, Platform platform) {
+    WindowApp app = build_app(std::move(platform.gl), o);
+    Sim& sim = *app.scene.sim;
+    for (uint32_t i = 0; i < o.shot_ticks; ++i) sim_tick(sim);
+    Renderer& renderer = *app.renderer;
+    const float alpha = static_cast<float>(std::clamp(10.0 * app.accumulator, 0.0, 1.0));
+    const DrawCounts counts = render_frame(renderer, sim, app.scene.client, alpha, 3.0f);
+    std::vector<uint8_t> pixels(kShotReadBytes, 0);
+    renderer.gl.glReadPixels(0, 0, kShotWidth, kShotHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    if (auto error = write_ppm(*o.screenshot, pixels)) fatal_exit(*error);
+    print_line(screenshot_line(*o.screenshot, counts.draw_calls, counts.triangles, sim.tick, sim.last_hash));
+    platform_shutdown(platform, [&app] { app = WindowApp{}; });
+}

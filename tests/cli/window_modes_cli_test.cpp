@@ -1,0 +1,120 @@
+// The window modes from the shell, as a tuner runs them: under Xvfb with Mesa in
+// the test runs, skipped where no display is set.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "run_kalvo.h"
+
+namespace {
+
+bool starts_with(const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; }
+
+std::vector<std::string> lines_starting(const std::string& out, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const auto& l : lines_of(out)) if (starts_with(l, prefix)) found.push_back(l);
+    return found;
+}
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The 16 hex digits after key in a text.
+std::string hex_after(const std::string& text, const std::string& key) {
+    const size_t at = text.find(key);
+    return at == std::string::npos ? std::string() : text.substr(at + key.size(), 16);
+}
+
+#define NEED_DISPLAY() \
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display"
+
+// Until the dispatch hands the window modes over, the executable says so.
+#define NEED_WINDOW_MODES(run) \
+    if ((run).err.find("is not built yet") != std::string::npos) GTEST_SKIP() << (run).err
+
+}  // namespace
+
+TEST(WindowModesCli, DirectMatchRunsTwoSecondsWithStatusLines) {
+    NEED_DISPLAY();
+    const KalvoRun r = run_kalvo({"--game", "--windowed", "--seconds", "2"}, {"KALVO_AUDIO=0"});
+    NEED_WINDOW_MODES(r);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_GE(lines.size(), 5u) << r.out;
+    EXPECT_TRUE(starts_with(lines[0], "SDL video driver: "));
+    EXPECT_TRUE(starts_with(lines[1], "GL_RENDERER="));
+    EXPECT_TRUE(starts_with(lines[2], "GL attrs: "));
+    EXPECT_EQ(lines_starting(r.out, "PAD kind=").size(), 1u);
+    const auto status = lines_starting(r.out, "t=");
+    ASSERT_GE(status.size(), 1u) << r.out;
+    EXPECT_NE(field_of(status[0], "fps"), "");
+    EXPECT_NE(field_of(status[0], "sim_tick"), "");
+    EXPECT_TRUE(lines_starting(r.out, "ORDERS HASH").empty()) << "a direct match writes no report";
+}
+
+TEST(WindowModesCli, BenchmarkHashesMatchTheHeadlessOrdersRun) {
+    NEED_DISPLAY();
+    const std::string out = testing::TempDir() + "kalvo_cli_bench.json";
+    std::remove(out.c_str());
+    const KalvoRun r = run_kalvo({"--bench", "--windowed", "--seconds", "2", "--units", "40", "--out", out});
+    NEED_WINDOW_MODES(r);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto hashes = lines_starting(r.out, "ORDERS HASH units=40 ");
+    ASSERT_EQ(hashes.size(), 2u) << r.out;
+    EXPECT_EQ(lines_starting(r.out, "TICKSTATS orders_headless units=40 ").size(), 1u);
+    EXPECT_EQ(lines_of(r.out).back(), "wrote " + out);
+    const std::string json = file_text(out);
+    ASSERT_FALSE(json.empty());
+    EXPECT_EQ(hex_after(json, "\"orders_hash_tick_600\": \""), field_of(hashes[0], "hash"));
+    EXPECT_EQ(hex_after(json, "\"orders_hash_tick_3000\": \""), field_of(hashes[1], "hash"));
+    const KalvoRun headless = run_kalvo({"--sim-only", "--scenario", "orders", "--units", "40"});
+    ASSERT_EQ(headless.status, 0);
+    EXPECT_EQ(lines_starting(headless.out, "ORDERS HASH"), hashes) << "the same units give the same hashes";
+    const char* keys[] = {"frames", "duration_s", "avg_fps", "frame_time_ms", "sim_tick_ms", "sim_tick_headless_ms",
+                          "flow_field_ms_per_field_headless", "fields_computed_headless", "gpu_load_extra_passes",
+                          "anim_shader", "submit_ms", "glfinish_ms", "gpu_work_ms_submit_plus_finish",
+                          "swap_wait_ms", "units", "triangles_per_frame", "draw_calls_per_frame", "gl_renderer",
+                          "gl_version", "gl_vendor", "glsl_version", "sdl_video_driver", "desktop_gl_mode",
+                          "vsync_requested", "swap_interval_after_set", "orders_hash_tick_600",
+                          "orders_hash_tick_3000", "live_sim_ticks_reached"};
+    const std::vector<std::string> jl = lines_of(json);
+    ASSERT_EQ(jl.size(), std::size(keys) + 2) << json;
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        EXPECT_TRUE(starts_with(jl[i + 1], std::string("  \"") + keys[i] + "\": ")) << jl[i + 1];
+    }
+    EXPECT_TRUE(starts_with(jl[15], "  \"units\": 40,"));
+    std::remove(out.c_str());
+}
+
+TEST(WindowModesCli, ScreenshotAfterTwentyTicks) {
+    NEED_DISPLAY();
+    const std::string shot = testing::TempDir() + "kalvo_cli_shot.ppm";
+    std::remove(shot.c_str());
+    const KalvoRun r = run_kalvo({"--screenshot", shot, "--windowed", "--shot-ticks", "20"});
+    NEED_WINDOW_MODES(r);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto line = lines_starting(r.out, "screenshot " + shot + ": ");
+    ASSERT_EQ(line.size(), 1u) << r.out;
+    EXPECT_EQ(field_of(line[0], "sim_tick"), "20");
+    EXPECT_EQ(field_of(line[0], "hash").size(), 16u);
+    const std::string ppm = file_text(shot);
+    EXPECT_EQ(ppm.size(), 921615u);
+    EXPECT_EQ(ppm.substr(0, 15), "P6\n640 480\n255\n");
+    std::remove(shot.c_str());
+}
+
+TEST(WindowModesCli, UnwritableScreenshotIsFatal) {
+    NEED_DISPLAY();
+    const KalvoRun r = run_kalvo({"--screenshot", "/nonexistent-kalvo-dir/x.ppm", "--windowed", "--shot-ticks", "1"});
+    NEED_WINDOW_MODES(r);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "FATAL: No such file or directory\n");
+    EXPECT_TRUE(lines_starting(r.out, "screenshot ").empty());
+}

@@ -1,0 +1,157 @@
+// One frame on the recording fake GL: which passes run and what they count, the
+// fog and minimap refresh cadence, the benchmark battle's screen and the GPU-load
+// passes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "env_guard.h"
+#include "fake_gl.h"
+#include "render/frame.h"
+#include "render/renderer.h"
+#include "scene/scene.h"
+#include "sim/tick.h"
+
+namespace {
+
+void log_call(const std::string& s) { fake_gl().calls.push_back(s); }
+
+// The frame's own entry points, beside the ones construction uses.
+void add_frame_entry_points(GlContext& gl) {
+    GlApi& a = gl.api;
+    a.glViewport = [](GLint, GLint, GLsizei w, GLsizei h) {
+        log_call("glViewport " + std::to_string(w) + " " + std::to_string(h));
+    };
+    a.glClearColor = [](GLfloat r, GLfloat g, GLfloat b, GLfloat) {
+        log_call("glClearColor " + std::to_string(int(r * 100 + 0.5f)) + " " + std::to_string(int(g * 100 + 0.5f)) +
+                 " " + std::to_string(int(b * 100 + 0.5f)));
+    };
+    a.glClearDepthf = [](GLfloat) { log_call("glClearDepthf"); };
+    a.glClear = [](GLbitfield) { log_call("glClear"); };
+    a.glDepthFunc = [](GLenum) { log_call("glDepthFunc"); };
+    a.glCullFace = [](GLenum) { log_call("glCullFace"); };
+    a.glFrontFace = [](GLenum) { log_call("glFrontFace"); };
+    a.glTexSubImage2D = [](GLenum, GLint, GLint, GLint, GLsizei w, GLsizei h, GLenum, GLenum, const void*) {
+        log_call("glTexSubImage2D " + std::to_string(w) + " " + std::to_string(h));
+    };
+    a.glDrawElements = [](GLenum, GLsizei n, GLenum, const void*) { log_call("glDrawElements " + std::to_string(n)); };
+}
+
+struct Frame {
+    std::unique_ptr<Renderer> r;
+    Scene scene;
+};
+
+// A Renderer on the fake GL around the Scene, with the calls of construction cleared.
+Frame frame_for(Scene scene) {
+    EnvGuard env;
+    for (const char* v : {"KALVO_ASSET_DIR", "KALVO_STATIC_PARTS", "KALVO_FOG_FRAG", "KALVO_NO_SKIN"}) env.unset(v);
+    GlContext gl = fake_gl_context();
+    add_frame_entry_points(gl);
+    testing::internal::CaptureStderr();
+    auto made = renderer_new(std::move(gl), *scene.sim);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::holds_alternative<std::unique_ptr<Renderer>>(made));
+    Frame f{std::move(std::get<std::unique_ptr<Renderer>>(made)), std::move(scene)};
+    fake_gl().calls.clear();
+    return f;
+}
+
+DrawCounts draw(Frame& f, float time) {
+    fake_gl().calls.clear();
+    testing::internal::CaptureStderr();   // the first frame's model fallbacks
+    const DrawCounts c = render_frame(*f.r, *f.scene.sim, f.scene.client, 1.0f, time);
+    testing::internal::GetCapturedStderr();
+    return c;
+}
+
+size_t count_calls(const std::string& name) {
+    return size_t(std::count(fake_gl().calls.begin(), fake_gl().calls.end(), name));
+}
+
+}  // namespace
+
+TEST(RenderFrame, BenchmarkBattleShowsBarsAndNoMapTextures) {
+    Frame f = frame_for(scene_new_bench(40));
+    const DrawCounts c = draw(f, 1.0f);
+    const auto& calls = fake_gl().calls;
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[0], "glViewport 640 480");
+    EXPECT_EQ(calls[1], "glClearColor 10 13 19");
+    EXPECT_EQ(f.r->fog_texture_on, 0);
+    EXPECT_EQ(calls_starting("glTexSubImage2D").size(), 0u) << "no fog or minimap refresh";
+    EXPECT_EQ(count_calls("glDrawArrays 0 6"), 0u) << "no minimap quad";
+    EXPECT_EQ(f.r->hud_overlay.size(), 24u + 135u) << "two bars and the cursor arrow";
+    EXPECT_EQ(f.r->frame_count, 1u);
+    EXPECT_EQ(f.r->last_time, 1.0f);
+    EXPECT_GT(c.draw_calls, 1u);
+    EXPECT_GE(c.triangles, f.r->hud_overlay.size() / 3);
+
+    f.r->in_game = 0;
+    f.r->cursor_on = 0;
+    draw(f, 1.1f);
+    EXPECT_TRUE(f.r->hud_overlay.empty()) << "out of game no bars; cursor off no arrow";
+    EXPECT_EQ(f.r->menu_view, 1);
+    EXPECT_EQ(f.r->frame_count, 2u);
+}
+
+TEST(RenderFrame, FogAndMinimapRefreshOncePerTick) {
+    Frame f = frame_for(scene_new_default());
+    draw(f, 1.0f);
+    EXPECT_EQ(f.r->fog_texture_on, 1);
+    EXPECT_EQ(calls_starting("glTexSubImage2D").size(), 2u) << "first frame: fog snapped and minimap built";
+    EXPECT_EQ(f.r->fog_shown, f.r->fog_target);
+    EXPECT_EQ(f.r->fog_tick, f.scene.sim->tick);
+    EXPECT_EQ(f.r->minimap_dirty, 0);
+    EXPECT_EQ(count_calls("glDrawArrays 0 6"), 1u) << "the minimap quad";
+
+    draw(f, 1.0f);
+    EXPECT_EQ(calls_starting("glTexSubImage2D").size(), 0u) << "same tick: nothing to upload";
+
+    sim_tick(*f.scene.sim);
+    draw(f, 1.05f);
+    EXPECT_LE(calls_starting("glTexSubImage2D").size(), 1u) << "one tick on: fog only, minimap waits a tick";
+    sim_tick(*f.scene.sim);
+    draw(f, 1.1f);
+    EXPECT_GE(calls_starting("glTexSubImage2D").size(), 1u) << "two ticks on: the minimap refreshes";
+    EXPECT_EQ(f.r->minimap.last_tick, int32_t(f.scene.sim->tick));
+
+    // A team switch snaps the fog even with time passing.
+    f.scene.client.team = 1;
+    draw(f, 1.15f);
+    EXPECT_EQ(f.r->fog_team, 1);
+    EXPECT_EQ(f.r->fog_shown, f.r->fog_target);
+
+    // Neither map open: no refresh and no quad, however far the match moved on.
+    f.scene.client.minimap_shown = false;
+    for (int i = 0; i < 3; ++i) sim_tick(*f.scene.sim);
+    const int32_t before = f.r->minimap.last_tick;
+    draw(f, 1.2f);
+    EXPECT_EQ(f.r->minimap.last_tick, before);
+    EXPECT_EQ(count_calls("glDrawArrays 0 6"), 0u);
+}
+
+TEST(RenderFrame, TacticalMapQuadAndInGameGate) {
+    Frame f = frame_for(scene_new_default());
+    f.scene.client.tactical_open = true;
+    draw(f, 1.0f);
+    EXPECT_EQ(count_calls("glDrawArrays 0 6"), 1u);
+    f.r->in_game = 0;
+    draw(f, 1.1f);
+    EXPECT_EQ(count_calls("glDrawArrays 0 6"), 0u) << "menus over the match: no map quad";
+}
+
+TEST(RenderFrame, ExtraPassesOnlyAddTerrainDraws) {
+    Frame f = frame_for(scene_new_bench(40));
+    const DrawCounts c0 = draw(f, 1.0f);
+    f.r->extra_passes = 1;
+    const DrawCounts c1 = draw(f, 1.1f);
+    f.r->extra_passes = 3;
+    const DrawCounts c3 = draw(f, 1.2f);
+    ASSERT_GT(c1.draw_calls, c0.draw_calls);
+    EXPECT_EQ(c3.draw_calls - c0.draw_calls, 3 * (c1.draw_calls - c0.draw_calls));
+    EXPECT_EQ(c3.triangles - c0.triangles, 3 * (c1.triangles - c0.triangles));
+}
