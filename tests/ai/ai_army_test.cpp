@@ -411,3 +411,109 @@ TEST(AiTraining, DearItemFarOutOfReachReservesNothing) {
         EXPECT_EQ(barracks_trains(*sim).size(), c.barracks);
     }
 }
+
+// With fog on and the enemy's start already seen, waves explore the lattice of the
+// playable bounds (x and y = 6, 14, ...): nearest the start tile (106, 61) first, then
+// the column nearer the map's middle.
+TEST(AiTarget, ExplorationLatticeOrder) {
+    struct Case { const char* what; std::vector<TilePos> unexplored; std::vector<TilePos> rocks; int x, y; };
+    const Case cases[] = {
+        {"nearest to the start", {{110, 62}, {102, 54}}, {}, 110, 62},
+        {"equal distances: nearer the middle column", {{110, 62}, {102, 62}}, {}, 102, 62},
+        {"a point on rock is passed over", {{110, 62}, {102, 62}}, {{102, 62}}, 110, 62},
+        {"the far corner still counts", {{6, 118}}, {}, 6, 118},
+        {"every point explored: below the start", {}, {}, 106, 65},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Sim> sim = ai_match({.level = kAiNormal, .ore = 0, .fog = 1});
+        add_ore(*sim, 60, 10, 4000);
+        sim->visible[0].fill(0);
+        sim->explored[0].fill(1);
+        for (const TilePos& t : c.unexplored) sim->explored[0][t.y * kMapSide + t.x] = 0;
+        for (const TilePos& t : c.rocks) set_tile(*sim, t.x, t.y, kTileRock);
+        add_unit(*sim, 0, 0, 60, 30);   // idle in the field
+        ai_think(*sim, 0);
+        const auto moves = attack_moves(*sim);
+        ASSERT_EQ(moves.size(), 1u);
+        EXPECT_EQ(moves[0].command.tx, c.x);
+        EXPECT_EQ(moves[0].command.ty, c.y);
+    }
+}
+
+// Remembered buildings that are not base buildings score 40 tiles worse: a GRANARY
+// 20 tiles away loses to a BARRACKS 50 tiles away but not to the FOUNDRY 85 away.
+TEST(AiTarget, BaseBuildingsComeFirst) {
+    struct Case { const char* what; bool barracks; TilePos near; };
+    const Case cases[] = {
+        {"GRANARY against the far FOUNDRY: the GRANARY", false, {41, 61}},
+        {"a BARRACKS in between: the BARRACKS", true, {71, 61}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Sim> sim = ai_match({.level = kAiNormal, .ore = 0});
+        add_ore(*sim, 60, 10, 4000);
+        add_building(*sim, 1, kBuildingSupply, 40, 60);
+        if (c.barracks) add_building(*sim, 1, kBuildingBarracks, 70, 60);
+        add_unit(*sim, 0, 0, 60, 30);
+        ai_think(*sim, 0);
+        const auto moves = attack_moves(*sim);
+        ASSERT_EQ(moves.size(), 1u);
+        const TilePos want = nearest_free_tile(*sim, c.near.x, c.near.y);
+        EXPECT_EQ(moves[0].command.tx, want.x);
+        EXPECT_EQ(moves[0].command.ty, want.y);
+    }
+}
+
+// JACKALs and GLIDERs raid on their own once more than two other fighters stand
+// (held ones count too); with fewer they join the field units.
+TEST(AiUnitLists, RaidersLeaveTheFieldList) {
+    struct Case { const char* what; int fighters; bool one_held; uint8_t raider; bool in_field_order; };
+    const Case cases[] = {
+        {"two fighters: the JACKAL is a field unit", 2, false, 6, true},
+        {"three fighters: the JACKAL raids", 3, false, 6, false},
+        {"three with one on hold: the GLIDER raids", 3, true, 8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Sim> sim = ai_match({.level = kAiNormal, .ore = 0});
+        add_ore(*sim, 60, 10, 4000);
+        for (int k = 0; k < c.fighters; ++k) {
+            const uint16_t u = add_unit(*sim, 0, 0, 22 + k, 66);   // busy by the FOUNDRY: on no list
+            sim->units[u].activity = kActMove;
+            if (c.one_held && k == 0) sim->units[u].hold = 1;
+        }
+        const uint16_t raider = add_unit(*sim, 0, c.raider, 60, 30);
+        ai_think(*sim, 0);
+        const auto moves = attack_moves(*sim);
+        ASSERT_EQ(moves.size(), c.in_field_order ? 1u : 0u);
+        if (c.in_field_order) {
+            EXPECT_EQ(moves[0].count, 1);
+            EXPECT_EQ(moves[0].units[0], raider);
+        }
+    }
+}
+
+// Only idle units answer a threat; with none the pass goes on to its field orders.
+TEST(AiDefence, NoIdleUnitsNoDefence) {
+    std::unique_ptr<Sim> sim = ai_match({.level = kAiNormal, .ore = 0});
+    add_ore(*sim, 60, 10, 4000);
+    const uint16_t busy = add_unit(*sim, 0, 0, 22, 66);
+    sim->units[busy].activity = kActMove;
+    add_unit(*sim, 1, 0, 25, 64);   // beside the FOUNDRY
+    ai_think(*sim, 0);
+    EXPECT_TRUE(attack_moves(*sim).empty());
+}
+
+TEST(AiUnitLists, UnitsOnHoldAreLeftOut) {
+    std::unique_ptr<Sim> sim = ai_match({.level = kAiNormal, .ore = 0});
+    add_ore(*sim, 60, 10, 4000);
+    const uint16_t held = add_unit(*sim, 0, 0, 60, 30);
+    sim->units[held].hold = 1;
+    const uint16_t free = add_unit(*sim, 0, 0, 62, 30);
+    ai_think(*sim, 0);
+    const auto moves = attack_moves(*sim);
+    ASSERT_EQ(moves.size(), 1u);
+    ASSERT_EQ(moves[0].count, 1) << "a unit holding its ground stays where it was put";
+    EXPECT_EQ(moves[0].units[0], free);
+}

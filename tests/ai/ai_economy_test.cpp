@@ -321,3 +321,114 @@ TEST(AiEconomy, RallyTileForNewBarracks) {
     EXPECT_EQ(rr[0].command.building(), red);
     EXPECT_EQ(rr[0].command.tx, 93);  // 12 tiles west on the right half
 }
+
+namespace {
+
+// A side past its first barracks: finished buildings far from both bases and an
+// army of melee units, so only the counts steer the choice.
+struct Holdings {
+    int barracks = 0, towers = 0, workshops = 0, granaries = 0, army = 0;
+    int extra_workers = 0;
+};
+
+void add_holdings(Sim& sim, const Holdings& h) {
+    for (int k = 0; k < h.barracks; ++k) add_building(sim, 0, kBuildingBarracks, 40 + 5 * k, 110);
+    for (int k = 0; k < h.towers; ++k) add_building(sim, 0, kBuildingTower, 70 + 3 * k, 110);
+    for (int k = 0; k < h.workshops; ++k) add_building(sim, 0, kBuildingWorkshop, 80 + 4 * k, 110);
+    for (int k = 0; k < h.granaries; ++k) add_building(sim, 0, kBuildingSupply, 40 + 3 * (k % 12), 100 + 3 * (k / 12));
+    for (int k = 0; k < h.army; ++k) add_unit(sim, 0, 0, 40 + k % 20, 90 + k / 20);
+    for (int k = 0; k < h.extra_workers; ++k) add_unit(sim, 0, kUnitWorker, 40 + k, 86);
+}
+
+}  // namespace
+
+// Five workers (supply 1 each) and ACOLYTEs (supply 2): U = 5 + 2 * army (+ 1 per extra
+// worker); C = 12 + 8 per GRANARY.
+TEST(AiEconomy, BuildingChoiceAfterTheFirstBarracks) {
+    struct Case { const char* what; uint8_t people; uint8_t age; int32_t ore; Holdings h; int want; };
+    const Case cases[] = {
+        {"rich and within 14 of the cap: a GRANARY", kPeopleHesh, 1, 450, {2, 1, 0, 2, 5}, kBuildingSupply},
+        {"449 ore: no early GRANARY", kPeopleHesh, 1, 449, {2, 1, 0, 2, 5}, -1},
+        {"U + 14 = C: no early GRANARY", kPeopleHesh, 1, 450, {2, 1, 0, 3, 8, 1}, -1},
+        {"U + 14 = C + 2: a GRANARY", kPeopleHesh, 1, 450, {2, 1, 0, 3, 9, 1}, kBuildingSupply},
+        {"U + 6 = C: no GRANARY needed", kPeopleHesh, 1, 449, {2, 1, 0, 3, 12, 1}, -1},
+        {"U + 6 = C + 1: a GRANARY even when poor", kPeopleHesh, 1, 100, {2, 1, 0, 3, 13}, kBuildingSupply},
+        {"second barracks at 400 ore", kPeopleHesh, 1, 400, {1, 1, 0, 3, 0}, kBuildingBarracks},
+        {"399 ore and army 5 < 3 * 1 + 3: nothing", kPeopleHesh, 1, 399, {1, 1, 0, 3, 5}, -1},
+        {"399 ore and army 6: second barracks", kPeopleHesh, 1, 399, {1, 1, 0, 3, 6}, kBuildingBarracks},
+        {"army 4: a tower", kPeopleHesh, 1, 300, {2, 0, 0, 3, 4}, kBuildingTower},
+        {"army 3: no tower yet", kPeopleHesh, 1, 300, {2, 0, 0, 3, 3}, -1},
+        {"hesh in AGE II: WEIGHT WORKS before the tower", kPeopleHesh, 2, 300, {2, 0, 0, 3, 4}, kBuildingWorkshop},
+        {"hesh with its WEIGHT WORKS: the tower", kPeopleHesh, 2, 300, {2, 0, 1, 3, 4}, kBuildingTower},
+        {"oru in AGE II builds no WEIGHT WORKS", kPeopleOru, 2, 300, {2, 0, 0, 3, 4}, kBuildingTower},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Sim> sim = ai_match({.level = kAiNormal, .people = c.people, .ore = c.ore});
+        sim->age[0] = c.age;
+        add_holdings(*sim, c.h);
+        const AiPass p = ai_economy(*sim, 0);
+        const auto builds = orders_tagged(*sim, 0, CommandTag::Build);
+        if (c.want < 0) {
+            EXPECT_TRUE(builds.empty());
+            EXPECT_FALSE(p.saving) << "nothing chosen, nothing saved for";
+        } else {
+            ASSERT_EQ(builds.size(), 1u);
+            EXPECT_EQ(builds[0].command.kind, c.want);
+        }
+    }
+}
+
+// The age research and the saving flag that keeps the army half from spending.
+TEST(AiEconomy, AgeResearchAndSaving) {
+    struct Case {
+        const char* what;
+        uint8_t level, people, age;
+        int32_t ore;
+        int army;
+        bool workshop;
+        bool saving;
+        int want;   // the Train item at the main building, -1 for none
+    };
+    const Case cases[] = {
+        {"oru NORMAL, army 10, 299 ore: saves for AGE II", 1, kPeopleOru, 1, 299, 10, false, true, -1},
+        {"oru NORMAL, army 9: no saving", 1, kPeopleOru, 1, 299, 9, false, false, -1},
+        {"hesh never saves for AGE II", 1, kPeopleHesh, 1, 299, 10, false, false, -1},
+        {"army 10 at 300 ore: AGE II", 1, kPeopleOru, 1, 300, 10, false, false, kItemAgeII},
+        {"hesh AGE II, army 14, a WEIGHT WORKS: AGE III", 1, kPeopleHesh, 2, 725, 14, true, false, kItemAgeIII},
+        {"hesh at 724 ore: saves for AGE III", 1, kPeopleHesh, 2, 724, 14, true, true, -1},
+        {"hesh army 13: not ready", 1, kPeopleHesh, 2, 724, 13, true, false, -1},
+        {"hesh without a finished WEIGHT WORKS: not ready", 1, kPeopleHesh, 2, 724, 14, false, false, -1},
+        {"oru needs army 14 + 6: 19 is not ready", 1, kPeopleOru, 2, 724, 19, false, false, -1},
+        {"oru army 20 at 725 ore: AGE III", 1, kPeopleOru, 2, 725, 20, false, false, kItemAgeIII},
+        {"HARD hesh AGE III, army 22: AGE IV", 2, kPeopleHesh, 3, 1500, 22, true, false, kItemAgeIV},
+        {"HARD at 1499 ore saves: no hero either", 2, kPeopleHesh, 3, 1499, 22, true, true, -1},
+        {"HARD at 1000 ore is ready: saves", 2, kPeopleHesh, 3, 1000, 22, true, true, -1},
+        {"HARD below 1000 ore is not ready: the hero", 2, kPeopleHesh, 3, 999, 22, true, false, kUnitHero},
+        {"NORMAL never researches AGE IV", 1, kPeopleHesh, 3, 5000, 22, true, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Sim> sim = ai_match({.level = c.level, .people = c.people, .ore = c.ore});
+        sim->age[0] = c.age;
+        add_workers(*sim, 0, 10);   // every level's worker target is met
+        // Every building wanted stands and C = 100, so no building is chosen.
+        add_holdings(*sim, {3, 1, c.workshop ? 1 : 0, 11, c.army});
+        if (!c.workshop && c.people == kPeopleHesh && c.age >= 2) {
+            // Under construction: counted as wanted, not finished.
+            add_building(*sim, 0, kBuildingWorkshop, 80, 116, false);
+            for (Unit& u : sim->units)
+                if (u.team == 0 && u.kind == kUnitWorker) u.carried_ore = 1;   // nobody sent to build it
+        }
+        const AiPass p = ai_economy(*sim, 0);
+        EXPECT_TRUE(orders_tagged(*sim, 0, CommandTag::Build).empty());
+        EXPECT_EQ(p.saving, c.saving);
+        const auto t = orders_tagged(*sim, 0, CommandTag::Train);
+        if (c.want < 0) {
+            EXPECT_TRUE(t.empty());
+        } else {
+            ASSERT_EQ(t.size(), 1u);
+            EXPECT_EQ(t[0].command.kind, c.want);
+        }
+    }
+}
