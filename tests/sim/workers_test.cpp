@@ -111,6 +111,35 @@ TEST(WorkerMining, StartsWithinReachOfTheNode) {
     }
 }
 
+// A farm's node is mined from whichever side of the farm the worker comes: even
+// from the far corner, where the walk to the exit tile ends past the three-tile reach.
+TEST(WorkerMining, FarmNodeFromEverySide) {
+    struct Case {
+        const char* what;
+        int dx, dy;
+    };
+    const Case cases[] = {
+        {"east", 1, 0},  {"south-east", 1, 1},  {"south", 0, 1},  {"south-west", -1, 1},
+        {"west", -1, 0}, {"north-west", -1, -1}, {"north", 0, -1}, {"north-east", 1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Econ e(kPeopleThalm, kPeopleHesh);
+        const uint16_t farm = e.building(0, kBuildingSupply, 40, 40);
+        e.node(40, 40, 150, static_cast<uint16_t>(farm + 1));
+        const uint16_t w = e.unit(0, kUnitWorker, 40 + 12 * c.dx, 40 + 12 * c.dy);
+        e.s().units[w].ore_node = 0;
+        e.s().units[w].worker_task = kTaskToOre;
+        uint32_t mined_at = 0;
+        while (mined_at == 0 && e.s().tick < 300) {
+            sim_tick(e.s());
+            if (e.s().units[w].worker_task == kTaskMining) mined_at = e.s().tick;
+        }
+        EXPECT_GT(mined_at, 0u) << "the worker never started mining";
+        EXPECT_LT(mined_at, 120u);
+    }
+}
+
 // A nearly mined-out farm node is left to regrow, but a worker already on it keeps at it.
 TEST(WorkerMining, LowFarmNodeIsNotSearchedButKeepsItsMiner) {
     Econ e(kPeopleThalm, kPeopleHesh);

@@ -13,6 +13,7 @@ constexpr int32_t kMineReachMap = 2048;    // a map site is mined from within tw
 constexpr int32_t kMineReachKelp = 3072;   // a farm's node sits under the farm: three tiles
 constexpr int32_t kDeliverReach = 1536;    // from the drop-off's footprint edge
 constexpr int32_t kBuildReach = 1740;      // from the building's footprint edge
+constexpr int32_t kExitRadius = 512;       // how close to an exit tile's centre a walk ends
 constexpr uint8_t kMiningTicks = 30;
 constexpr int32_t kLoad = 10;
 
@@ -87,7 +88,12 @@ void ore_step(Sim& sim, Unit& u) {
             const uint16_t farm = static_cast<uint16_t>(node.kelp_link - 1);
             KALVO_INVARIANT(farm < sim.buildings.size());
             const TilePos at = exit_tile(sim, farm, u.x, u.y);
-            walk_to(u, at.x, at.y, 512);
+            // Coming from the farm's far corner the walk ends just past the reach, and a
+            // new walk would end where it starts: mine from here instead of standing forever.
+            if (dist_estimate(int64_t{u.x} - tile_centre(at.x), int64_t{u.y} - tile_centre(at.y)) < kExitRadius)
+                start_mining(u);
+            else
+                walk_to(u, at.x, at.y, kExitRadius);
         }
     } else if (d < kMineReachMap) {
         start_mining(u);
