@@ -201,7 +201,7 @@ TEST(FindPath, FullOpenListFailsTheSearch) {
     Waypoints w = sentinel_waypoints();
     const PathResult r = find_path(s, f.grid, 121, 17, 94, 111, w);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(s.heap_len, kPathHeapCap);
+    EXPECT_EQ(s.open_len, kPathHeapCap);
     EXPECT_LT(s.expansions, 6000u);
     EXPECT_EQ(s.expansions, reference_find_path(f.grid, 121, 17, 94, 111).expansions);
     EXPECT_EQ(w, sentinel_waypoints());
@@ -212,19 +212,13 @@ TEST(FindPath, FullOpenListFailsTheSearch) {
     EXPECT_TRUE(find_path(s, f.grid, 121, 17, 94, 111, w).ok);
 }
 
-TEST(HeapPush, IgnoresKeysPastTheCapacityAndKeepsHeapOrder) {
-    PathScratch s = path_scratch_new();
-    // Keys in a scrambled order, more than fit.
-    for (uint32_t i = 0; i < kPathHeapCap + 10; ++i) heap_push(s, path_key((i * 7919u) % 4099u, 0, i));
-    EXPECT_EQ(s.heap_len, kPathHeapCap);
-    // The heap is a valid min-heap: no parent above a child.
-    for (uint32_t i = 1; i < s.heap_len; ++i) EXPECT_LE(s.heap[(i - 1) / 2], s.heap[i]) << i;
-}
-
-TEST(PathKey, OrdersByCostThenHeuristicThenTile) {
-    EXPECT_LT(path_key(100, 900, 9000), path_key(101, 0, 0));
-    EXPECT_LT(path_key(100, 20, 9000), path_key(100, 21, 0));
-    EXPECT_LT(path_key(100, 20, 5), path_key(100, 20, 6));
+TEST(PathKey, EqualCostOrdersByEstimateThenTile) {
+    EXPECT_LT(path_level_key(20, 9000), path_level_key(21, 0));
+    EXPECT_LT(path_level_key(20, 5), path_level_key(20, 6));
+    // The largest estimate on the map (127 tiles both ways) with the last tile still
+    // sorts below the next estimate: the two fields never overlap.
+    EXPECT_EQ(path_heuristic(0, 0, 127, 127), 1778);
+    EXPECT_LT(path_level_key(1778, kMapTiles - 1), path_level_key(1779, 0));
     EXPECT_EQ(path_heuristic(0, 0, 3, 1), 34);
     EXPECT_EQ(path_heuristic(10, 10, 0, 3), 128);
 }
@@ -242,12 +236,11 @@ TEST(FindPath, GenerationWrapClearsTheStamps) {
     const PathResult r0 = find_path(fresh, f.grid, f.sx, f.sy, f.gx, f.gy, want);
     ASSERT_TRUE(r0.ok);
 
-    // The last generation before the wrap, with stamps left that would read as
-    // "already expanded" in generation 1 if they were not cleared.
+    // The last generation before the wrap, with marks left that would read as
+    // "reached at no cost and already expanded" in generation 1 if they were not cleared.
     PathScratch s = path_scratch_new();
     s.generation = 0xFFFFFFFFu;
-    std::fill(s.open_stamp.begin(), s.open_stamp.end(), 1u);
-    std::fill(s.closed_stamp.begin(), s.closed_stamp.end(), 1u);
+    std::fill(s.mark.begin(), s.mark.end(), (uint64_t{1} << 32) | kPathClosed);
     Waypoints w = sentinel_waypoints();
     const PathResult r = find_path(s, f.grid, f.sx, f.sy, f.gx, f.gy, w);
     EXPECT_EQ(s.generation, 1u);
@@ -321,20 +314,24 @@ TEST(LineWalkable, SamplesPastTheStartUpToTheEnd) {
 
 TEST(FindPath, MatchesAPlainSearchOnRandomGrids) {
     // Random rock at several densities; every third goal sealed in a ring so the
-    // expansion and open-list limits are met too. One scratch serves all searches.
+    // expansion and open-list limits are met too, the open-list one with stale keys
+    // still waiting in it. One scratch serves all searches.
     std::mt19937 rng(4242);
     PathScratch s = path_scratch_new();
-    int found = 0, bounded = 0;
-    for (int trial = 0; trial < 60; ++trial) {
+    int found = 0, bounded = 0, full = 0;
+    for (int trial = 0; trial < 150; ++trial) {
         SCOPED_TRACE(trial);
         GridFixture f;
-        const uint32_t density = 3 * static_cast<uint32_t>(trial % 12);   // 0..33 % blocked
+        // 0..33 % blocked; every fifth grid nearly open with the goal sealed, so that
+        // the search floods until its open list is full.
+        const bool flood = trial % 5 == 4;
+        const uint32_t density = flood ? static_cast<uint32_t>(trial / 5) % 3 : 3 * static_cast<uint32_t>(trial % 12);
         for (auto& t : f.grid) t = (rng() % 100) < density ? static_cast<uint8_t>(1 + rng() % 4) : 0;
         const int32_t sx = static_cast<int32_t>(rng() % 128), sy = static_cast<int32_t>(rng() % 128);
         const int32_t gx = static_cast<int32_t>(rng() % 128), gy = static_cast<int32_t>(rng() % 128);
         f.at(sx, sy) = 0;
         f.at(gx, gy) = 0;
-        if (trial % 3 == 2) {
+        if (flood || trial % 3 == 2) {
             for (int32_t dy = -1; dy <= 1; ++dy) {
                 for (int32_t dx = -1; dx <= 1; ++dx) {
                     if ((dx || dy) && gx + dx >= 0 && gx + dx < 128 && gy + dy >= 0 && gy + dy < 128) {
@@ -349,14 +346,17 @@ TEST(FindPath, MatchesAPlainSearchOnRandomGrids) {
         ASSERT_EQ(r.ok, want.ok);
         ASSERT_EQ(r.count, want.count);
         ASSERT_EQ(s.expansions, want.expansions);
+        ASSERT_EQ(s.open_len, want.open_left);
         if (r.ok) {
             ASSERT_EQ(w, want.waypoints);
         }
         found += r.ok;
         bounded += !r.ok && want.expansions > 0;
+        full += !r.ok && want.open_left == kPathHeapCap;
     }
-    EXPECT_GT(found, 20);
-    EXPECT_GT(bounded, 10);
+    EXPECT_GT(found, 50);
+    EXPECT_GT(bounded, 25);
+    EXPECT_GE(full, 3);   // the open-list limit is met, not only the expansion limit
 }
 
 TEST(FindPath, SeesAGridChangeSinceTheLastSearch) {

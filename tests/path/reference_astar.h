@@ -1,6 +1,6 @@
 #pragma once
 // A plain transcription of the bounded search for cross-checking the game's one:
-// bounds-checked grid reads, a sorted vector for the open list,
+// bounds-checked grid reads, one sorted vector of 64-bit keys (f, h, tile) for the open list,
 // and no cached step masks. Same limits, same key order, same pulling.
 #include <algorithm>
 #include <array>
@@ -14,6 +14,7 @@ struct ReferenceSearch {
     bool ok = false;
     int count = 0;
     uint32_t expansions = 0;
+    size_t open_left = 0;   // entries still on the open list when the search ended
     std::array<uint16_t, kPathWaypointCap> waypoints{};
 };
 
@@ -40,9 +41,11 @@ inline ReferenceSearch reference_find_path(GridView grid, int32_t sx, int32_t sy
     const uint64_t h0 = static_cast<uint64_t>(octile(sx, sy, gx, gy));
     push(h0 << 32 | h0 << 16 | static_cast<uint64_t>(start));
     for (;;) {
+        r.open_left = heap.size();
         if (heap.empty()) return r;
         const int c = static_cast<int>(heap.back() & 0xFFFF);
         heap.pop_back();
+        r.open_left = heap.size();
         if (closed[c]) continue;
         closed[c] = 1;
         if (c == goal) break;
@@ -60,6 +63,7 @@ inline ReferenceSearch reference_find_path(GridView grid, int32_t sx, int32_t sy
             if (heap.size() >= kPathHeapCap) return r;
             const uint64_t h = static_cast<uint64_t>(octile(nx, ny, gx, gy));
             push((cost + h) << 32 | h << 16 | static_cast<uint64_t>(n));
+            r.open_left = heap.size();
         }
         if (r.expansions >= 6000) return r;
     }

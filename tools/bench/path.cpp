@@ -69,7 +69,7 @@ void BM_AstarWorstSearch(benchmark::State& state) {
         benchmark::DoNotOptimize(r);
     }
     state.counters["expansions"] = s.expansions;
-    state.counters["open_left"] = s.heap_len;
+    state.counters["open_left"] = s.open_len;
 }
 BENCHMARK(BM_AstarWorstSearch)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 

@@ -16,45 +16,9 @@ bool tile_free(GridView grid, int32_t x, int32_t y) {
     return in_grid(x, y) && grid[static_cast<size_t>(y * kMapSide + x)] == 0;
 }
 
-// Removes and returns the smallest key; the heap must not be empty. The hole left
-// at the top walks down along the smaller children to a leaf and the last entry is
-// then sifted up from there: one comparison per level on the way down.
-uint64_t heap_pop(PathScratch& s) {
-    KALVO_INVARIANT(s.heap_len > 0);
-    uint64_t* h = s.heap.data();
-    const uint64_t top = h[0];
-    const uint32_t n = --s.heap_len;
-    if (n == 0) return top;
-    const uint64_t last = h[n];
-    uint32_t i = 0;
-    for (uint32_t c = 1; c < n; c = 2 * i + 1) {
-        c += (c + 1 < n && h[c + 1] < h[c]) ? 1u : 0u;
-        h[i] = h[c];
-        i = c;
-    }
-    while (i > 0) {
-        const uint32_t p = (i - 1) / 2;
-        if (h[p] <= last) break;
-        h[i] = h[p];
-        i = p;
-    }
-    h[i] = last;
-    return top;
-}
-
-// Removes the smallest key and inserts key in one pass (the heap must not be empty).
-void heap_replace_top(PathScratch& s, uint64_t key) {
-    uint64_t* h = s.heap.data();
-    const uint32_t n = s.heap_len;
-    uint32_t i = 0;
-    for (uint32_t c = 1; c < n; c = 2 * i + 1) {
-        c += (c + 1 < n && h[c + 1] < h[c]) ? 1u : 0u;
-        if (h[c] >= key) break;
-        h[i] = h[c];
-        i = c;
-    }
-    h[i] = key;
-}
+// The parts of a tile's mark.
+constexpr uint32_t mark_cost(uint64_t mark) { return static_cast<uint32_t>(mark) >> 4; }
+constexpr uint32_t mark_direction(uint64_t mark) { return static_cast<uint32_t>(mark & 7); }
 
 // Walks back from the goal along the direction each tile was reached by and
 // leaves the path start..goal in scratch.path; answers its last index.
@@ -63,7 +27,7 @@ int32_t trace_path(PathScratch& s, uint32_t start, uint32_t goal) {
     for (uint32_t t = goal; t != start;) {
         KALVO_INVARIANT(len < kMapTiles - 1);
         s.path[static_cast<size_t>(len++)] = static_cast<uint16_t>(t);
-        t = static_cast<uint32_t>(static_cast<int32_t>(t) - kStepOffset[s.came_from[t]]);
+        t = static_cast<uint32_t>(static_cast<int32_t>(t) - kStepOffset[mark_direction(s.mark[t])]);
     }
     s.path[static_cast<size_t>(len++)] = static_cast<uint16_t>(start);
     std::reverse(s.path.begin(), s.path.begin() + len);
@@ -101,19 +65,6 @@ int32_t path_heuristic(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
     return 10 * std::max(dx, dy) + 4 * std::min(dx, dy);
 }
 
-void heap_push(PathScratch& s, uint64_t key) {
-    if (s.heap_len >= kPathHeapCap) return;
-    uint64_t* h = s.heap.data();
-    uint32_t i = s.heap_len++;
-    while (i > 0) {
-        const uint32_t p = (i - 1) / 2;
-        if (h[p] <= key) break;
-        h[i] = h[p];
-        i = p;
-    }
-    h[i] = key;
-}
-
 PathResult find_path(PathScratch& s, GridView grid, int32_t sx, int32_t sy, int32_t gx, int32_t gy,
                      std::span<uint16_t, kPathWaypointCap> waypoints) {
     s.expansions = 0;
@@ -121,50 +72,88 @@ PathResult find_path(PathScratch& s, GridView grid, int32_t sx, int32_t sy, int3
     if (sx == gx && sy == gy) return {true, 0};
 
     if (++s.generation == 0) {
-        std::fill(s.open_stamp.begin(), s.open_stamp.end(), 0u);
-        std::fill(s.closed_stamp.begin(), s.closed_stamp.end(), 0u);
+        std::fill(s.mark.begin(), s.mark.end(), 0u);
         s.generation = 1;
     }
     const uint32_t gen = s.generation;
+    const uint64_t gen_bits = static_cast<uint64_t>(gen) << 32;
     const uint32_t start = static_cast<uint32_t>(sy * kMapSide + sx);
     const uint32_t goal = static_cast<uint32_t>(gy * kMapSide + gx);
     const uint8_t* steps = step_masks(s.steps, grid);
-    uint32_t* g = s.g.data();
-    uint32_t* open = s.open_stamp.data();
-    uint32_t* closed = s.closed_stamp.data();
-    uint8_t* from = s.came_from.data();
+    uint64_t* mark = s.mark.data();
+    uint32_t* level = s.level.data();
+    uint32_t* level_len = s.level_len.data();
+    uint32_t* near = s.near.data();
+    uint32_t* stale = s.stale.data();
+    s.level_len.fill(0);
 
-    s.heap_len = 0;
-    g[start] = 0;
-    open[start] = gen;
+    mark[start] = gen_bits;   // reached, g = 0
     const uint32_t h0 = static_cast<uint32_t>(path_heuristic(sx, sy, gx, gy));
-    heap_push(s, path_key(h0, h0, start));
+    uint32_t f_now = h0;            // the smallest f still open
+    uint32_t near_len = 0;          // keys at f_now reached from f_now, smallest on top
+    const uint32_t* run = nullptr;  // the live keys of the group of f_now, sorted, read from run_at
+    uint32_t run_at = 0, run_len = 0, run_key = 0;
+    uint32_t filled = 0;            // groups above f_now holding keys, bit f mod 32
+    uint32_t open_len = 1;          // open keys, not counting the stale ones set aside
+    near[near_len++] = path_level_key(h0, start);
 
-    // The smallest key pushed by the last expansion is held back outside the heap:
-    // it is very often the next one expanded, and then it never enters the heap. It
-    // still counts as an open entry, so the pop order and the open-list limit are
-    // those of a single heap.
-    uint64_t held = 0;
-    bool has_held = false;
+    // Keys of the group of f_now whose tile was expanded through a cheaper key
+    // meanwhile are set aside unsorted when the group is reached. They still count
+    // as open entries until the search passes them in key order, i.e. those above
+    // the last key taken from the run; counting that needs them sorted, which is only
+    // worth doing when the open list is close to its limit.
+    uint32_t stale_len = 0, stale_at = 0;
+    bool stale_sorted = false;
+    auto stale_open = [&]() -> uint32_t {
+        if (!stale_sorted) {
+            std::sort(stale, stale + stale_len);
+            stale_sorted = true;
+        }
+        while (stale_at < stale_len && stale[stale_at] < run_key) ++stale_at;
+        return stale_len - stale_at;
+    };
+
     uint32_t expansions = 0;
     bool found = false;
     for (;;) {
-        uint64_t key;
-        if (has_held && (s.heap_len == 0 || held < s.heap[0])) {
-            key = held;
-            has_held = false;
-        } else if (has_held) {
-            key = s.heap[0];
-            heap_replace_top(s, held);
-            has_held = false;
-        } else if (s.heap_len > 0) {
-            key = heap_pop(s);
+        uint32_t key;
+        if (near_len > 0) {
+            key = near[--near_len];
+        } else if (run_at < run_len) {
+            key = run_key = run[run_at++];
         } else {
-            break;
+            stale_len = 0;            // the group is done: its stale keys are passed too
+            if (filled == 0) break;   // nothing open: no way
+            f_now += static_cast<uint32_t>(std::countr_zero(std::rotr(filled, static_cast<int>(f_now % kPathLevels))));
+            const uint32_t b = f_now % kPathLevels;
+            uint32_t* group = level + b * kPathHeapCap;
+            const uint32_t len = level_len[b];
+            level_len[b] = 0;
+            filled &= ~(1u << b);
+            // Lower groups are all done, so a key whose tile is expanded is stale. No
+            // key that stays can turn stale: a cheaper key now would have a lower f.
+            uint32_t live = 0;
+            for (uint32_t i = 0; i < len; ++i) {
+                const uint32_t k = group[i];
+                if (mark[k & 0x3FFFu] & kPathClosed) {
+                    stale[stale_len++] = k;
+                } else {
+                    group[live++] = k;
+                }
+            }
+            open_len -= stale_len;
+            stale_at = 0;
+            stale_sorted = false;
+            std::sort(group, group + live);
+            run = group;
+            run_len = live;
+            run_at = 0;
+            continue;
         }
-        const uint32_t c = static_cast<uint32_t>(key & 0xFFFFu);
-        if (closed[c] == gen) continue;
-        closed[c] = gen;
+        --open_len;
+        const uint32_t c = key & 0x3FFFu;
+        KALVO_INVARIANT((mark[c] & kPathClosed) == 0);   // stale keys never reach here
+        mark[c] |= kPathClosed;
         if (c == goal) {
             found = true;
             break;
@@ -172,38 +161,50 @@ PathResult find_path(PathScratch& s, GridView grid, int32_t sx, int32_t sy, int3
         ++expansions;
 
         const int32_t cx = static_cast<int32_t>(c % kMapSide), cy = static_cast<int32_t>(c / kMapSide);
-        const uint32_t gc = g[c];
-        bool full = false;
-        // The mask holds only steps onto free tiles that cut no corner, in direction order.
-        for (uint32_t m = steps[c]; m != 0; m &= m - 1) {
-            const uint32_t d = static_cast<uint32_t>(std::countr_zero(m));
+        const uint32_t gc = mark_cost(mark[c]);
+        const uint32_t near_base = near_len;
+        const uint32_t open_steps = steps[c];
+        const uint64_t gc_bits = static_cast<uint64_t>(gc) << 4;
+        // One step in direction d; false when the open list is full. The mask holds only
+        // steps onto free tiles that cut no corner; the directions are tried in order.
+        auto step = [&]<uint32_t d>() -> bool {
+            if ((open_steps & (1u << d)) == 0) return true;
+            constexpr Direction dir = kDirections[d];
             const uint32_t n = static_cast<uint32_t>(static_cast<int32_t>(c) + kStepOffset[d]);
-            if (closed[n] == gen) continue;
-            const uint32_t cost = gc + kDirections[d].cost;
-            if (open[n] == gen && cost >= g[n]) continue;
-            open[n] = gen;
-            g[n] = cost;
-            from[n] = static_cast<uint8_t>(d);
-            if (s.heap_len + (has_held ? 1u : 0u) >= kPathHeapCap) {
-                full = true;
-                break;
+            // Reached this search at no more than the new cost: nothing to improve. A
+            // tile of an older search reads as far above any cost. Expanded tiles
+            // always stop here: with a consistent estimate their cost is already the
+            // least there is.
+            if (mark[n] - gen_bits < gc_bits + ((dir.cost + 1u) << 4)) return true;
+            const uint32_t cost = gc + dir.cost;
+            mark[n] = gen_bits | static_cast<uint64_t>(cost) << 4 | d;
+            if (open_len + (stale_len - stale_at) >= kPathHeapCap && open_len + stale_open() >= kPathHeapCap) {
+                return false;
             }
-            const uint32_t h =
-                static_cast<uint32_t>(path_heuristic(cx + kDirections[d].dx, cy + kDirections[d].dy, gx, gy));
-            const uint64_t k = path_key(cost + h, h, n);
-            if (!has_held) {
-                held = k;
-                has_held = true;
-            } else if (k < held) {
-                heap_push(s, held);
-                held = k;
+            ++open_len;
+            const uint32_t h = static_cast<uint32_t>(path_heuristic(cx + dir.dx, cy + dir.dy, gx, gy));
+            const uint32_t k = path_level_key(h, n);
+            const uint32_t rise = cost + h - f_now;   // 0..28: the heuristic is consistent
+            KALVO_INVARIANT(rise < kPathLevels);
+            if (rise == 0) {
+                // Below everything open; among this tile's own such steps the smallest goes on top.
+                uint32_t i = near_len++;
+                for (; i > near_base && near[i - 1] < k; --i) near[i] = near[i - 1];
+                near[i] = k;
             } else {
-                heap_push(s, k);
+                const uint32_t b = (f_now + rise) % kPathLevels;
+                level[b * kPathHeapCap + level_len[b]++] = k;
+                filled |= 1u << b;
             }
-        }
+            return true;
+        };
+        const bool full = !(step.template operator()<0>() && step.template operator()<1>() &&
+                            step.template operator()<2>() && step.template operator()<3>() &&
+                            step.template operator()<4>() && step.template operator()<5>() &&
+                            step.template operator()<6>() && step.template operator()<7>());
         if (full || expansions >= static_cast<uint32_t>(kPathMaxExpansions)) break;
     }
-    if (has_held) heap_push(s, held);   // leave every open entry in the heap
+    s.open_len = open_len + stale_open();
     s.expansions = expansions;
     if (!found) return {};
     const int32_t m = trace_path(s, start, goal);

@@ -14,6 +14,8 @@ constexpr uint32_t kPathHeapCap = 2048;        // open entries before a search g
 constexpr int32_t kPathLookAhead = 48;         // path tiles one pulled leg may skip
 constexpr int32_t kPathWaypointCap = 16;       // waypoints a unit carries
 constexpr int32_t kUnitHalfSize = 200;         // half the side of the standard unit box, 1/1024 tile
+constexpr uint32_t kPathLevels = 32;           // groups of the open list, by f mod 32
+constexpr uint64_t kPathClosed = 8;            // tile mark: expanded this search
 
 // The eight steps, shared with the flow fields. Odd indices are diagonals.
 struct Direction {
@@ -26,22 +28,34 @@ inline constexpr std::array<Direction, 8> kDirections{{
 }};
 
 // Work buffers of the search, made once with the match and reused by every search.
-// Stamps equal to the generation mark tiles touched by the current search, so a new
-// search needs no clearing.
+//
+// Each tile keeps one word: the generation of the search that last reached it in
+// the high half, and in the low half the best cost from the start (g, shifted left
+// by 4), the expanded flag (bit 3) and the direction it was last reached by (bits
+// 0..2). A tile whose generation is not the current one is untouched this search,
+// so a new search needs no clearing, and one read tells all a step needs to know.
+//
+// The open list hands out the smallest key (f, then h, then the tile) like one heap
+// would, but keeps its entries grouped by f: a step never raises f by more than 28,
+// so every open entry lies within 28 of the smallest f and 32 groups, indexed by
+// f mod 32, hold them all. A group is sorted once when the search reaches its f,
+// after the keys of tiles expanded meanwhile through cheaper keys are set aside.
+// Steps that keep f unchanged move toward the goal (h falls by the step's cost), so
+// they come before everything else still open and go on a stack instead.
 struct PathScratch {
-    std::vector<uint32_t> g = std::vector<uint32_t>(kMapTiles);              // best cost from the start
-    std::vector<uint32_t> open_stamp = std::vector<uint32_t>(kMapTiles);     // g is valid this search
-    std::vector<uint32_t> closed_stamp = std::vector<uint32_t>(kMapTiles);   // expanded this search
-    std::vector<uint8_t> came_from = std::vector<uint8_t>(kMapTiles);        // direction last reached by
-    std::vector<uint64_t> heap = std::vector<uint64_t>(kPathHeapCap + 1);    // min-heap of keys
-    uint32_t heap_len = 0;
+    std::vector<uint64_t> mark = std::vector<uint64_t>(kMapTiles);          // per tile, as above
+    std::vector<uint32_t> level = std::vector<uint32_t>(kPathLevels * kPathHeapCap);   // open keys by f
+    std::array<uint32_t, kPathLevels> level_len{};
+    std::vector<uint32_t> near = std::vector<uint32_t>(kPathHeapCap);       // keys at the current f
+    std::vector<uint32_t> stale = std::vector<uint32_t>(kPathHeapCap);      // keys set aside at the current f
+    uint32_t open_len = 0;      // open entries when the last search ended, stale keys included
     std::vector<uint16_t> path = std::vector<uint16_t>(kMapTiles);           // start..goal tile indices
     uint32_t generation = 0;
     uint32_t expansions = 0;    // tiles expanded by the last search that ran (for benchmarks)
     StepMasks steps;            // open steps per tile of the grid last searched
 };
 
-// All buffers zeroed, generation 0, heap empty.
+// All buffers zeroed, generation 0, open list empty.
 PathScratch path_scratch_new();
 
 struct PathResult {
@@ -55,15 +69,10 @@ struct PathResult {
 PathResult find_path(PathScratch& scratch, GridView grid, int32_t sx, int32_t sy, int32_t gx, int32_t gy,
                      std::span<uint16_t, kPathWaypointCap> waypoints);
 
-// Heap key: f in bits 32..63, h in bits 16..31, the tile in bits 0..15.
-constexpr uint64_t path_key(uint32_t f, uint32_t h, uint32_t tile) {
-    return (static_cast<uint64_t>(f) << 32) | (static_cast<uint64_t>(h & 0xFFFFu) << 16) | (tile & 0xFFFFu);
-}
+// Order of open entries that share f: the smaller h first, then the smaller tile.
+constexpr uint32_t path_level_key(uint32_t h, uint32_t tile) { return (h << 14) | (tile & 0x3FFFu); }
 // Octile distance with step costs 10 and 14.
 int32_t path_heuristic(int32_t ax, int32_t ay, int32_t bx, int32_t by);
-
-// Inserts a key; a full heap (2048 entries) ignores it.
-void heap_push(PathScratch& scratch, uint64_t key);
 
 // The standard unit box around (x, y) (1/1024 tile) lies on free tiles only.
 bool point_walkable(GridView grid, int32_t x, int32_t y);

@@ -1,7 +1,6 @@
 #include "path/flow.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "base/invariant.h"
 
@@ -114,14 +113,10 @@ void build_flow_field(GridView grid, int32_t tx, int32_t ty, FlowScratch& s, Flo
     s.bucket_head.fill(kFlowEnd);
     const uint32_t target = static_cast<uint32_t>(ty * kMapSide + tx);
     uint32_t* dist = s.distance.data();
-    uint32_t* e_tile = s.entry_tile.data();
-    uint32_t* e_dist = s.entry_dist.data();
-    uint32_t* e_next = s.entry_next.data();
+    uint32_t* entry = s.entry.data();
     uint8_t* dir = out.data();
     dist[target] = 0;
-    e_tile[0] = target;
-    e_dist[0] = 0;
-    e_next[0] = kFlowEnd;
+    entry[0] = target | kFlowEnd << 14;
     s.bucket_head[0] = 0;
     uint32_t live = 1, next_free = 1, b = 0;
 
@@ -131,25 +126,25 @@ void build_flow_field(GridView grid, int32_t tx, int32_t ty, FlowScratch& s, Flo
             ++b;
             continue;
         }
-        const uint32_t e = head;
-        head = e_next[e];
+        const uint32_t e = entry[head];
+        head = e >> 14;
         --live;
-        const uint32_t c = e_tile[e];
-        const uint32_t d = e_dist[e];
+        const uint32_t c = e & 0x3FFFu;
+        const uint32_t d = b;   // every entry of this bucket was pushed at distance b
         if (d != dist[c]) continue;
-        for (uint32_t m = steps[c]; m != 0; m &= m - 1) {
-            const uint32_t k = static_cast<uint32_t>(std::countr_zero(m));
+        const uint32_t open_steps = steps[c];
+        // One step from c in direction k, relaxing the neighbour it lands on.
+        auto relax = [&]<uint32_t k>() {
+            if ((open_steps & (1u << k)) == 0) return;
+            constexpr uint8_t back = static_cast<uint8_t>((k + 4) & 7);   // the step from nb to c
             const uint32_t nb = static_cast<uint32_t>(static_cast<int32_t>(c) + kStepOffset[k]);
             const uint32_t nd = d + kDirections[k].cost;
-            const uint8_t back = static_cast<uint8_t>((k + 4) & 7);   // the step from nb to c
             if (nd < dist[nb]) {
                 dist[nb] = nd;
                 dir[nb] = back;
                 KALVO_INVARIANT(next_free < kFlowEntries);
                 uint32_t& bh = s.bucket_head[nd % kFlowBuckets];
-                e_tile[next_free] = nb;
-                e_dist[next_free] = nd;
-                e_next[next_free] = bh;
+                entry[next_free] = nb | bh << 14;
                 bh = next_free++;
                 ++live;
             } else if (nd == dist[nb]) {
@@ -159,6 +154,14 @@ void build_flow_field(GridView grid, int32_t tx, int32_t ty, FlowScratch& s, Flo
                 const int64_t sb = direction_score(back, v, w), sc = direction_score(cur, v, w);
                 if (sb < sc || (sb == sc && back < cur)) dir[nb] = back;
             }
-        }
+        };
+        relax.template operator()<0>();
+        relax.template operator()<1>();
+        relax.template operator()<2>();
+        relax.template operator()<3>();
+        relax.template operator()<4>();
+        relax.template operator()<5>();
+        relax.template operator()<6>();
+        relax.template operator()<7>();
     }
 }

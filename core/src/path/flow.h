@@ -17,7 +17,8 @@ constexpr uint32_t kFlowBuckets = 16;                    // step costs 10 and 14
 constexpr uint32_t kFlowEntries = 8 * kMapTiles + 16;    // each tile pushes at most 8 entries
 constexpr uint8_t kNoDirection = 255;
 constexpr uint32_t kFlowUnreached = 0xFFFFFFFFu;
-constexpr uint32_t kFlowEnd = 0xFFFFFFFFu;               // ends a bucket chain, empties a bucket
+constexpr uint32_t kFlowEnd = 0x3FFFFu;                  // ends a bucket chain, empties a bucket
+static_assert(kFlowEntries < kFlowEnd, "entry indices fit in 18 bits");
 
 // Direction byte per tile: 0..7 from the direction table, or 255 for none (the
 // target itself, blocked and unreachable tiles).
@@ -29,11 +30,13 @@ struct FlowTarget {
 };
 
 // Work buffers of one build, made once: distances and the bucket queue's entries.
+// An entry packs its tile (bits 0..13) and the next entry of its bucket (bits
+// 14..31, all ones ending the chain). It needs no distance of its own: a bucket
+// only ever holds entries of the one distance the search is at, so an entry whose
+// tile has a smaller distance by now is stale.
 struct FlowScratch {
     std::vector<uint32_t> distance = std::vector<uint32_t>(kMapTiles, kFlowUnreached);
-    std::vector<uint32_t> entry_tile = std::vector<uint32_t>(kFlowEntries);
-    std::vector<uint32_t> entry_dist = std::vector<uint32_t>(kFlowEntries);
-    std::vector<uint32_t> entry_next = std::vector<uint32_t>(kFlowEntries);
+    std::vector<uint32_t> entry = std::vector<uint32_t>(kFlowEntries);
     std::array<uint32_t, kFlowBuckets> bucket_head = filled_heads();
     StepMasks steps;   // open steps per tile of the grid last built on
 
