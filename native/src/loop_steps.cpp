@@ -83,6 +83,8 @@ bool apply_window_event(KeyState& keys, const SDL_Event& event) {
     }
 }
 
+bool time_limit_reached(double limit_s, double elapsed_s) { return limit_s > 0.0 && !(elapsed_s < limit_s); }
+
 float step_time(float dt) { return std::min(dt, kMaxStepSeconds); }
 
 TickTake take_ticks(double accumulator, uint32_t tick_cap) {

@@ -21,6 +21,11 @@ constexpr int32_t kKeyRight = 0x4000004F, kKeyLeft = 0x40000050, kKeyDown = 0x40
 // two mouse buttons. Answers true for a quit request (the window closed, Escape).
 bool apply_window_event(KeyState& keys, const SDL_Event& event);
 
+// Whether a run with the time limit `limit_s` ends before a frame at `elapsed_s`.
+// A limit of 0 or below means none, and so does one that is not a number (NaN
+// would otherwise end the run before its first frame); infinity never ends.
+bool time_limit_reached(double limit_s, double elapsed_s);
+
 // The client step never sees more than 0.1 s, whatever the frame took.
 float step_time(float dt);
 

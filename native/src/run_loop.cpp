@@ -94,8 +94,7 @@ void run_loop(const RunOptions& o, Platform platform, bool bench) {
     uint64_t prev_frame = run_start, last_status = run_start, last_pad_search = run_start;
 
     for (;;) {
-        // A limit that is 0, negative or not a number means none (infinity never ends).
-        if (o.seconds > 0.0 && !(seconds_between(run_start, monotonic_ns()) < o.seconds)) break;
+        if (time_limit_reached(o.seconds, seconds_between(run_start, monotonic_ns()))) break;
 
         SDL_Event event;
         while (platform.sdl.SDL_PollEvent(&event) != 0) quit |= apply_window_event(keys, event);

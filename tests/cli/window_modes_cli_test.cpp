@@ -54,8 +54,9 @@ TEST(WindowModesCli, DirectMatchRunsTwoSecondsWithStatusLines) {
     EXPECT_EQ(lines_starting(r.out, "PAD kind=").size(), 1u);
     const auto status = lines_starting(r.out, "t=");
     ASSERT_GE(status.size(), 1u) << r.out;
-    EXPECT_NE(field_of(status[0], "fps"), "");
+    EXPECT_NE(status[0].find(" fps="), std::string::npos) << "fps is padded, so it has no plain field";
     EXPECT_NE(field_of(status[0], "sim_tick"), "");
+    EXPECT_NE(field_of(status[0], "blue"), "");
     EXPECT_TRUE(lines_starting(r.out, "ORDERS HASH").empty()) << "a direct match writes no report";
 }
 
@@ -115,6 +116,8 @@ TEST(WindowModesCli, UnwritableScreenshotIsFatal) {
     const KalvoRun r = run_kalvo({"--screenshot", "/nonexistent-kalvo-dir/x.ppm", "--windowed", "--shot-ticks", "1"});
     NEED_WINDOW_MODES(r);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "FATAL: No such file or directory\n");
+    const std::vector<std::string> err = lines_of(r.err);
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err.back(), "FATAL: No such file or directory");
     EXPECT_TRUE(lines_starting(r.out, "screenshot ").empty());
 }

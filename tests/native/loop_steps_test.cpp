@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -63,6 +64,25 @@ TEST(TakeTicks, SixtyFramesAtSpeedTwoRunAboutOneTickEveryThirdFrame) {
     }
     EXPECT_GE(total, 19u);
     EXPECT_LE(total, 20u);
+}
+
+TEST(TimeLimit, ZeroNegativeAndNotANumberMeanNone) {
+    struct Case { const char* what; double limit, elapsed; bool ends; };
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"no limit", 0.0, 1e9, false},
+        {"a negative limit is none", -3.0, 1e9, false},
+        {"NaN is none, not an end before the first frame", nan, 0.0, false},
+        {"NaN is none later too", nan, 1e9, false},
+        {"infinity never ends", inf, 1e300, false},
+        {"before the limit", 5.0, 4.999, false},
+        {"at the limit", 5.0, 5.0, true},
+        {"after it", 5.0, 7.0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(time_limit_reached(c.limit, c.elapsed), c.ends);
+    }
 }
 
 TEST(StepTime, ClientStepNeverSeesMoreThanATick) {
