@@ -517,3 +517,57 @@ TEST(AiUnitLists, UnitsOnHoldAreLeftOut) {
     ASSERT_EQ(moves[0].count, 1) << "a unit holding its ground stays where it was put";
     EXPECT_EQ(moves[0].units[0], free);
 }
+
+// The three reaches of the army half, each taken exactly at its edge. dist_estimate
+// along one axis is m - m / 16: 9830 gives 9216, 15291 gives 14336, 21845 gives 20480.
+TEST(AiReach, EdgesCountAsInside) {
+    enum Reach { kRally, kThreat, kHome };
+    struct Case { const char* what; Reach reach; int32_t offset; bool inside; };
+    const Case cases[] = {
+        {"9216 from the rally tile joins the wave", kRally, 9830, true},
+        {"9217 does not", kRally, 9831, false},
+        {"an enemy 14336 from a building is a threat", kThreat, 15291, true},
+        {"14337 is not", kThreat, 15292, false},
+        {"idle 20480 from home is home guard", kHome, 21845, true},
+        {"20481 is in the field", kHome, 21846, false},
+    };
+    const int32_t home_x = 20 * 1024 + 1536, home_y = 60 * 1024 + 1536;   // the FOUNDRY's centre
+    const int32_t rally_x = 34 * 1024 + 512, rally_y = 61 * 1024 + 512;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Sim> sim = ai_match({.level = kAiHard, .ore = 0});
+        add_ore(*sim, 60, 10, 4000);
+        switch (c.reach) {
+            case kRally: {
+                // HARD at 3005 needs 10: ten at the rally tile and one west of it.
+                sim->tick = 3005;
+                army_at_rally(*sim, 10);
+                const uint16_t u = add_unit(*sim, 0, 0, 24, 61);
+                sim->units[u].x = rally_x - c.offset;
+                sim->units[u].y = rally_y;
+                ai_think(*sim, 0);
+                const auto moves = attack_moves(*sim);
+                ASSERT_EQ(moves.size(), 1u);
+                EXPECT_EQ(moves[0].count, c.inside ? 11 : 10);
+                break;
+            }
+            case kThreat: {
+                army_at_rally(*sim, 1);
+                const uint16_t e = add_unit(*sim, 1, 0, 21, 75);
+                sim->units[e].x = home_x;
+                sim->units[e].y = home_y + c.offset;
+                ai_think(*sim, 0);
+                EXPECT_EQ(attack_moves(*sim).size(), c.inside ? 1u : 0u) << "the guard answers only a threat";
+                break;
+            }
+            case kHome: {
+                const uint16_t u = add_unit(*sim, 0, 0, 21, 81);
+                sim->units[u].x = home_x;
+                sim->units[u].y = home_y + c.offset;
+                ai_think(*sim, 0);
+                EXPECT_EQ(attack_moves(*sim).size(), c.inside ? 0u : 1u) << "only field units are sent out";
+                break;
+            }
+        }
+    }
+}
