@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,59 @@ void say(const std::string& line) {
     std::fflush(stdout);
 }
 
+// One screen-filling triangle of white, unlit ground through the fragment-fog
+// program, over a fog texture of one value everywhere; the centre pixel is read back.
+void fog_pixel(Renderer& r, float fog_on, uint8_t seen_now, uint8_t explored, const char* what) {
+    const GlContext& gl = r.gl;
+    gl.glViewport(0, 0, 640, 480);
+    gl.glDisable(GL_DEPTH_TEST);
+    gl.glDisable(GL_CULL_FACE);
+    gl.glDisable(GL_BLEND);
+    std::vector<uint8_t> fog(65536);
+    for (size_t t = 0; t < 16384; ++t) {
+        fog[t * 4] = seen_now;
+        fog[t * 4 + 1] = explored;
+        fog[t * 4 + 3] = 255;
+    }
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, r.fog_tex);
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 128, 128, GL_RGBA, GL_UNSIGNED_BYTE, fog.data());
+    const ModelVertex tri[3] = {{{-1, -1, 0}, {0, 0, 0}, 0xFFFFFFFFu},
+                                {{3, -1, 0}, {0, 0, 0}, 0xFFFFFFFFu},
+                                {{-1, 3, 0}, {0, 0, 0}, 0xFFFFFFFFu}};
+    GLuint vbo = 0;
+    gl.glGenBuffers(1, &vbo);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    gl.glBufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
+    gl.glUseProgram(r.terrain_fog_program);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const TerrainUniforms& u = r.terrain_fog_uniforms;
+    gl.glUniformMatrix4fv(*u.vp, 1, GL_FALSE, identity);
+    gl.glUniform3f(*u.light, 0.0f, 0.0f, 1.0f);
+    gl.glUniform1i(*u.fog, 0);
+    gl.glUniform1f(*u.fog_on, fog_on);
+    for (GLuint a = 0; a < 3; ++a) gl.glEnableVertexAttribArray(a);
+    gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 28, reinterpret_cast<const void*>(0));
+    gl.glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 28, reinterpret_cast<const void*>(12));
+    gl.glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, 28, reinterpret_cast<const void*>(24));
+    gl.glClearColor(0, 0, 0, 1);
+    gl.glClear(GL_COLOR_BUFFER_BIT);
+    gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+    uint8_t px[4] = {};
+    gl.glReadPixels(320, 240, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    gl.glDeleteBuffers(1, &vbo);
+    say(std::string("FOG ") + what + " " + std::to_string(px[0]) + " " + std::to_string(px[1]) + " " +
+        std::to_string(px[2]));
+}
+
+void fog_pixels(Renderer& r) {
+    fog_pixel(r, 0.5f, 0, 0, "off");         // 0.5 is still off: 255 x 0.40
+    fog_pixel(r, 1.0f, 255, 255, "in-sight");
+    fog_pixel(r, 1.0f, 0, 255, "explored");  // grey 0.4, dimmed by 0.52
+    fog_pixel(r, 1.0f, 0, 0, "unexplored");  // the fixed near-black
+}
+
 int build_everything() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     for (const char* v : {"KALVO_ASSET_DIR", "KALVO_STATIC_PARTS", "KALVO_FOG_FRAG", "KALVO_NO_SKIN"}) unsetenv(v);
@@ -98,6 +153,7 @@ int build_everything() {
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     draw_overlay_triangles(r, identity, false, counts);
     say("DRAWS " + std::to_string(counts.draw_calls));
+    fog_pixels(r);
     say("GLERROR " + std::to_string(r.gl.glGetError()));
     say("INFO " + gl_info(r)[1]);
     std::unique_ptr<Renderer> keep = std::move(std::get<std::unique_ptr<Renderer>>(made));
@@ -122,7 +178,7 @@ void check(const Run& r) {
     for (const auto& l : r.lines) {
         if (l.rfind("PROGRAM ", 0) == 0) programs.push_back(l);
         else if (l.rfind("RENDERER ", 0) != 0 && l.rfind("GLERROR ", 0) != 0 && l.rfind("INFO ", 0) != 0 &&
-                 l.rfind("DRAWS ", 0) != 0)
+                 l.rfind("DRAWS ", 0) != 0 && l.rfind("FOG ", 0) != 0)
             messages.push_back(l);
     }
     const std::vector<std::string> want_programs = {
@@ -140,6 +196,26 @@ void check(const Run& r) {
         "static part skipped: " + bad,
     };
     EXPECT_EQ(messages, want_messages);
+    // Fog pixels within one step of 255 x the shader's arithmetic.
+    struct Want {
+        const char* line;
+        int r, g, b;
+    };
+    const Want fog[] = {{"FOG off", 102, 102, 102}, {"FOG in-sight", 102, 102, 102},
+                        {"FOG explored", 53, 53, 53}, {"FOG unexplored", 4, 5, 10}};
+    for (const Want& w : fog) {
+        bool seen = false;
+        for (const auto& l : r.lines) {
+            if (l.rfind(std::string(w.line) + " ", 0) != 0) continue;
+            seen = true;
+            int pr = -1, pg = -1, pb = -1;
+            std::sscanf(l.c_str() + std::strlen(w.line), "%d %d %d", &pr, &pg, &pb);
+            EXPECT_NEAR(pr, w.r, 1) << l;
+            EXPECT_NEAR(pg, w.g, 1) << l;
+            EXPECT_NEAR(pb, w.b, 1) << l;
+        }
+        EXPECT_TRUE(seen) << w.line;
+    }
     bool renderer_ok = false;
     for (const auto& l : r.lines)
         if (l.rfind("RENDERER ok", 0) == 0) {
