@@ -571,3 +571,33 @@ TEST(AiReach, EdgesCountAsInside) {
         }
     }
 }
+
+// Counter-play counts only the enemy units it can see: two JACKALs in sight turn the
+// first barracks to melee; out of sight the standard choice (ranged first) stands.
+TEST(AiTraining, CounterPlaySeesOnlyVisibleEnemies) {
+    struct Case { const char* what; uint8_t fog; bool in_sight; uint8_t want; };
+    const Case cases[] = {
+        {"fog on, JACKALs in sight: melee", 1, true, 0},
+        {"fog on, JACKALs unseen: ranged", 1, false, 1},
+        {"fog off: every enemy counts", 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Sim> sim = two_barracks(1000, kAiHard);
+        sim->fog = c.fog;
+        sim->visible[0].fill(0);
+        for (int k = 0; k < 2; ++k) {
+            add_unit(*sim, 1, 6, 60 + k, 30);
+            if (c.in_sight) sim->visible[0][30 * kMapSide + 60 + k] = 1;
+        }
+        sim->tick = 25;   // the visit starts at building 2
+        AiPass p = pass_for(kAiHard, kPeopleHesh);
+        p.ore = 1000;
+        p.supply_used = 5;
+        p.supply_cap = 44;
+        ai_army(*sim, p);
+        const auto t = barracks_trains(*sim);
+        ASSERT_FALSE(t.empty());
+        EXPECT_EQ(t[0].command.kind, c.want);
+    }
+}
