@@ -240,13 +240,44 @@ TEST(FindPath, GenerationWrapClearsTheStamps) {
     // "reached at no cost and already expanded" in generation 1 if they were not cleared.
     PathScratch s = path_scratch_new();
     s.generation = 0xFFFFFFFFu;
-    std::fill(s.mark.begin(), s.mark.end(), (uint64_t{1} << 32) | kPathClosed);
+    std::fill(s.mark.begin(), s.mark.end(), (1u << kPathMarkStampShift) | kPathClosed);
     Waypoints w = sentinel_waypoints();
     const PathResult r = find_path(s, f.grid, f.sx, f.sy, f.gx, f.gy, w);
     EXPECT_EQ(s.generation, 1u);
     EXPECT_EQ(r.ok, r0.ok);
     EXPECT_EQ(r.count, r0.count);
     EXPECT_EQ(w, want);
+}
+
+TEST(FindPath, ThousandsOfSearchesOnOneScratchGiveTheFirstAnswers) {
+    // More searches than there are tile stamps, so the marks are cleared on the way:
+    // every answer must stay what a fresh scratch gives.
+    GridFixture f = make_grid({
+        "S..#......",
+        ".#.#.####.",
+        ".#...#..#.",
+        ".#####.##.",
+        "......#...",
+    }, 60, 60, 0);
+    struct Answer { PathResult r; Waypoints w; uint32_t expansions; };
+    std::vector<Answer> first;
+    for (int32_t gx = 60; gx < 70; ++gx) {
+        PathScratch fresh = path_scratch_new();
+        Answer a{{}, sentinel_waypoints(), 0};
+        a.r = find_path(fresh, f.grid, f.sx, f.sy, gx, 64, a.w);
+        a.expansions = fresh.expansions;
+        first.push_back(a);
+    }
+    PathScratch s = path_scratch_new();
+    for (uint32_t i = 0; i < 2 * kPathMarkStampMax + 30; ++i) {
+        const size_t k = i % first.size();
+        Waypoints w = sentinel_waypoints();
+        const PathResult r = find_path(s, f.grid, f.sx, f.sy, 60 + static_cast<int32_t>(k), 64, w);
+        ASSERT_EQ(r.ok, first[k].r.ok) << i;
+        ASSERT_EQ(r.count, first[k].r.count) << i;
+        ASSERT_EQ(w, first[k].w) << i;
+        ASSERT_EQ(s.expansions, first[k].expansions) << i;
+    }
 }
 
 TEST(FindPath, ReusedScratchGivesTheSameAnswers) {

@@ -17,8 +17,8 @@ bool tile_free(GridView grid, int32_t x, int32_t y) {
 }
 
 // The parts of a tile's mark.
-constexpr uint32_t mark_cost(uint64_t mark) { return static_cast<uint32_t>(mark) >> 4; }
-constexpr uint32_t mark_direction(uint64_t mark) { return static_cast<uint32_t>(mark & 7); }
+constexpr uint32_t mark_cost(uint32_t mark) { return (mark >> 4) & (kPathMarkCostLimit - 1); }
+constexpr uint32_t mark_direction(uint32_t mark) { return mark & 7; }
 
 // Walks back from the goal along the direction each tile was reached by and
 // leaves the path start..goal in scratch.path; answers its last index.
@@ -73,21 +73,25 @@ PathResult find_path(PathScratch& s, GridView grid, int32_t sx, int32_t sy, int3
 
     if (++s.generation == 0) {
         std::fill(s.mark.begin(), s.mark.end(), 0u);
+        s.mark_stamp = 0;
         s.generation = 1;
     }
-    const uint32_t gen = s.generation;
-    const uint64_t gen_bits = static_cast<uint64_t>(gen) << 32;
+    if (++s.mark_stamp > kPathMarkStampMax) {
+        std::fill(s.mark.begin(), s.mark.end(), 0u);
+        s.mark_stamp = 1;
+    }
+    const uint32_t stamp_bits = s.mark_stamp << kPathMarkStampShift;
     const uint32_t start = static_cast<uint32_t>(sy * kMapSide + sx);
     const uint32_t goal = static_cast<uint32_t>(gy * kMapSide + gx);
     const uint8_t* steps = step_masks(s.steps, grid);
-    uint64_t* mark = s.mark.data();
+    uint32_t* mark = s.mark.data();
     uint32_t* level = s.level.data();
     uint32_t* level_len = s.level_len.data();
     uint32_t* near = s.near.data();
     uint32_t* stale = s.stale.data();
     s.level_len.fill(0);
 
-    mark[start] = gen_bits;   // reached, g = 0
+    mark[start] = stamp_bits;   // reached, g = 0
     const uint32_t h0 = static_cast<uint32_t>(path_heuristic(sx, sy, gx, gy));
     uint32_t f_now = h0;            // the smallest f still open
     uint32_t near_len = 0;          // keys at f_now reached from f_now, smallest on top
@@ -164,7 +168,7 @@ PathResult find_path(PathScratch& s, GridView grid, int32_t sx, int32_t sy, int3
         const uint32_t gc = mark_cost(mark[c]);
         const uint32_t near_base = near_len;
         const uint32_t open_steps = steps[c];
-        const uint64_t gc_bits = static_cast<uint64_t>(gc) << 4;
+        const uint32_t gc_bits = gc << 4;
         // One step in direction d; false when the open list is full. The mask holds only
         // steps onto free tiles that cut no corner; the directions are tried in order.
         auto step = [&]<uint32_t d>() -> bool {
@@ -175,9 +179,10 @@ PathResult find_path(PathScratch& s, GridView grid, int32_t sx, int32_t sy, int3
             // tile of an older search reads as far above any cost. Expanded tiles
             // always stop here: with a consistent estimate their cost is already the
             // least there is.
-            if (mark[n] - gen_bits < gc_bits + ((dir.cost + 1u) << 4)) return true;
+            if (mark[n] - stamp_bits < gc_bits + ((dir.cost + 1u) << 4)) return true;
             const uint32_t cost = gc + dir.cost;
-            mark[n] = gen_bits | static_cast<uint64_t>(cost) << 4 | d;
+            KALVO_INVARIANT(cost < kPathMarkCostLimit);
+            mark[n] = stamp_bits | cost << 4 | d;
             if (open_len + (stale_len - stale_at) >= kPathHeapCap && open_len + stale_open() >= kPathHeapCap) {
                 return false;
             }

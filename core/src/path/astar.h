@@ -15,7 +15,10 @@ constexpr int32_t kPathLookAhead = 48;         // path tiles one pulled leg may 
 constexpr int32_t kPathWaypointCap = 16;       // waypoints a unit carries
 constexpr int32_t kUnitHalfSize = 200;         // half the side of the standard unit box, 1/1024 tile
 constexpr uint32_t kPathLevels = 32;           // groups of the open list, by f mod 32
-constexpr uint64_t kPathClosed = 8;            // tile mark: expanded this search
+constexpr uint32_t kPathClosed = 8;            // tile mark: expanded this search
+constexpr uint32_t kPathMarkStampShift = 21;   // tile mark: where the search's stamp starts
+constexpr uint32_t kPathMarkStampMax = 2047;   // stamps before the marks are cleared
+constexpr uint32_t kPathMarkCostLimit = 1u << 17;
 
 // The eight steps, shared with the flow fields. Odd indices are diagonals.
 struct Direction {
@@ -29,11 +32,14 @@ inline constexpr std::array<Direction, 8> kDirections{{
 
 // Work buffers of the search, made once with the match and reused by every search.
 //
-// Each tile keeps one word: the generation of the search that last reached it in
-// the high half, and in the low half the best cost from the start (g, shifted left
-// by 4), the expanded flag (bit 3) and the direction it was last reached by (bits
-// 0..2). A tile whose generation is not the current one is untouched this search,
-// so a new search needs no clearing, and one read tells all a step needs to know.
+// Each tile keeps one word: the stamp of the search that last reached it in bits
+// 21..31, and below it the best cost from the start (g, bits 4..20), the expanded
+// flag (bit 3) and the direction it was last reached by (bits 0..2). A tile whose
+// stamp is not the current one is untouched this search, so a new search needs no
+// clearing, and one read tells all a step needs to know. The stamps run 1..2047;
+// the words are cleared when they run out (and when the generation wraps). Costs
+// stay below 2^17: every tile reached is one step from a tile expanded before it,
+// so its cost is at most 14 times 6001.
 //
 // The open list hands out the smallest key (f, then h, then the tile) like one heap
 // would, but keeps its entries grouped by f: a step never raises f by more than 28,
@@ -43,7 +49,8 @@ inline constexpr std::array<Direction, 8> kDirections{{
 // Steps that keep f unchanged move toward the goal (h falls by the step's cost), so
 // they come before everything else still open and go on a stack instead.
 struct PathScratch {
-    std::vector<uint64_t> mark = std::vector<uint64_t>(kMapTiles);          // per tile, as above
+    std::vector<uint32_t> mark = std::vector<uint32_t>(kMapTiles);          // per tile, as above
+    uint32_t mark_stamp = 0;    // stamp of the last search
     std::vector<uint32_t> level = std::vector<uint32_t>(kPathLevels * kPathHeapCap);   // open keys by f
     std::array<uint32_t, kPathLevels> level_len{};
     std::vector<uint32_t> near = std::vector<uint32_t>(kPathHeapCap);       // keys at the current f
