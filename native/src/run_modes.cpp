@@ -17,6 +17,7 @@
 #include "sim/sim.h"
 #include "sim/tick.h"
 #include "sdl_platform.h"
+#include "window_modes.h"
 
 namespace {
 
@@ -104,18 +105,6 @@ void run_headless_game() {
     print_tick_stats(samples, "game", 0);
 }
 
-// Every window mode binds SDL2 and opens the window first; a failure there ends
-// the run with the failing step's text.
-[[noreturn]] void run_window_mode(const RunOptions& o) {
-    Platform platform = platform_new(o.vsync, o.windowed);
-    (void)platform;
-    switch (choose_run_mode(o)) {
-        case RunMode::Screenshot: not_built("the screenshot");
-        case RunMode::GpuSweep: not_built("the GPU load sweep");
-        default: not_built("the run loop");
-    }
-}
-
 }  // namespace
 
 RunMode choose_run_mode(const RunOptions& o) {
@@ -144,7 +133,7 @@ int run_mode(const RunOptions& o) {
         case RunMode::HeadlessBattle: run_headless_battle(o); return 0;
         case RunMode::Screenshot:
         case RunMode::GpuSweep:
-        case RunMode::RunLoop: run_window_mode(o);
+        case RunMode::RunLoop: return run_window_mode(o);
     }
     return 0;
 }
