@@ -114,11 +114,81 @@ void fog_pixel(Renderer& r, float fog_on, uint8_t seen_now, uint8_t explored, co
         std::to_string(px[2]));
 }
 
-void fog_pixels(Renderer& r) {
+// One screen-filling skinned triangle of one material byte over a red albedo and a
+// flat detail texture without team mask, in green team colour, lit straight on.
+void skinned_pixel(Renderer& r, uint8_t material, const char* what) {
+    const GlContext& gl = r.gl;
+    const SkinnedProgram& p = *r.skinned_program;
+    const uint8_t albedo[2] = {0x00, 0xF8};          // RGB565 red
+    const uint8_t detail[4] = {128, 128, 0, 0};      // flat normal, no team mask, no gloss
+    const GLuint alb = std::get<uint32_t>(create_texture(gl, 1, 1, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, albedo));
+    const GLuint nm = std::get<uint32_t>(create_texture(gl, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, detail));
+    BakedVertex v{};
+    v.normal[2] = 127;
+    v.tangent[0] = 127;
+    v.tangent[3] = 127;
+    v.weights[0] = 255;
+    v.color[0] = v.color[1] = v.color[2] = 100;
+    v.material = material;
+    BakedVertex tri[3] = {v, v, v};
+    const float corners[3][2] = {{-1, -1}, {3, -1}, {-1, 3}};
+    for (int k = 0; k < 3; ++k) tri[k].pos[0] = corners[k][0], tri[k].pos[1] = corners[k][1];
+    GLuint vbo = 0;
+    gl.glGenBuffers(1, &vbo);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    gl.glBufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
+    gl.glUseProgram(p.program);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    gl.glUniformMatrix4fv(*p.vp, 1, GL_FALSE, identity);
+    gl.glUniform4f(*p.a, 0, 0, 1, 0);
+    gl.glUniform4f(*p.c, 0, 0, 0, 1);
+    std::vector<float> bones;
+    for (int b = 0; b < 24; ++b) bones.insert(bones.end(), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0});
+    gl.glUniform4fv(*p.bones, 72, bones.data());
+    gl.glUniform1i(*p.alb, 0);
+    gl.glUniform1i(*p.nm, 1);
+    gl.glUniform3f(*p.light, 0, 0, 1);
+    gl.glUniform3f(*p.fill, 0, 0, 0);
+    gl.glUniform3f(*p.half, 1, 0, 0);
+    gl.glUniform4f(*p.team, 0, 1, 0, 1);
+    gl.glUniform1f(*p.fl, 0);
+    gl.glUniform1f(*p.al, 1);
+    gl.glActiveTexture(GL_TEXTURE1);
+    gl.glBindTexture(GL_TEXTURE_2D, nm);
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, alb);
+    for (GLuint a = 0; a < 7; ++a) gl.glEnableVertexAttribArray(a);
+    auto at = [](size_t n) { return reinterpret_cast<const void*>(n); };
+    gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 36, at(0));
+    gl.glVertexAttribPointer(1, 3, GL_BYTE, GL_TRUE, 36, at(12));
+    gl.glVertexAttribPointer(2, 4, GL_BYTE, GL_TRUE, 36, at(16));
+    gl.glVertexAttribPointer(3, 2, GL_UNSIGNED_SHORT, GL_TRUE, 36, at(20));
+    gl.glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_FALSE, 36, at(24));
+    gl.glVertexAttribPointer(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, 36, at(28));
+    gl.glVertexAttribPointer(6, 4, GL_UNSIGNED_BYTE, GL_TRUE, 36, at(32));
+    gl.glClear(GL_COLOR_BUFFER_BIT);
+    gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+    uint8_t px[4] = {};
+    gl.glReadPixels(320, 240, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    for (GLuint a = 3; a < 7; ++a) gl.glDisableVertexAttribArray(a);
+    gl.glDeleteBuffers(1, &vbo);
+    gl.glDeleteTextures(1, &alb);
+    gl.glDeleteTextures(1, &nm);
+    say(std::string("SKIN ") + what + " " + std::to_string(px[0]) + " " + std::to_string(px[1]) + " " +
+        std::to_string(px[2]));
+}
+
+void shader_pixels(Renderer& r) {
+
     fog_pixel(r, 0.5f, 0, 0, "off");         // 0.5 is still off: 255 x 0.40
     fog_pixel(r, 1.0f, 255, 255, "in-sight");
     fog_pixel(r, 1.0f, 0, 255, "explored");  // grey 0.4, dimmed by 0.52
     fog_pixel(r, 1.0f, 0, 0, "unexplored");  // the fixed near-black
+    // Textured: the red albedo with a 14 % team hint; vertex colour with the hint
+    // and its own normal; team-flagged: the full team tint whatever the mask says.
+    skinned_pixel(r, 0, "textured");
+    skinned_pixel(r, 64, "vertex");
+    skinned_pixel(r, 192, "team");
 }
 
 int build_everything() {
@@ -153,7 +223,7 @@ int build_everything() {
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     draw_overlay_triangles(r, identity, false, counts);
     say("DRAWS " + std::to_string(counts.draw_calls));
-    fog_pixels(r);
+    shader_pixels(r);
     say("GLERROR " + std::to_string(r.gl.glGetError()));
     say("INFO " + gl_info(r)[1]);
     std::unique_ptr<Renderer> keep = std::move(std::get<std::unique_ptr<Renderer>>(made));
@@ -178,7 +248,8 @@ void check(const Run& r) {
     for (const auto& l : r.lines) {
         if (l.rfind("PROGRAM ", 0) == 0) programs.push_back(l);
         else if (l.rfind("RENDERER ", 0) != 0 && l.rfind("GLERROR ", 0) != 0 && l.rfind("INFO ", 0) != 0 &&
-                 l.rfind("DRAWS ", 0) != 0 && l.rfind("FOG ", 0) != 0)
+                 l.rfind("DRAWS ", 0) != 0 && l.rfind("FOG ", 0) != 0 &&
+                 l.rfind("SKIN ", 0) != 0)
             messages.push_back(l);
     }
     const std::vector<std::string> want_programs = {
@@ -202,7 +273,9 @@ void check(const Run& r) {
         int r, g, b;
     };
     const Want fog[] = {{"FOG off", 102, 102, 102}, {"FOG in-sight", 102, 102, 102},
-                        {"FOG explored", 53, 53, 53}, {"FOG unexplored", 4, 5, 10}};
+                        {"FOG explored", 53, 53, 53}, {"FOG unexplored", 4, 5, 10},
+                        // 100/255 x mix(1, 1.6 team, 0.14) x 1.18; 100/255 x 1.3 x 1.18
+                        {"SKIN textured", 255, 0, 0}, {"SKIN vertex", 102, 128, 102}, {"SKIN team", 0, 153, 0}};
     for (const Want& w : fog) {
         bool seen = false;
         for (const auto& l : r.lines) {
