@@ -68,10 +68,8 @@ void set_tool_ranges(const BakedLod& lod, LodGpu& out) {
     }
 }
 
-std::string fmt_no_attack(std::string_view file) { return std::string(file) + ": no attack clip"; }
-
-template <class T>
-void replace_static(Renderer& r, std::optional<T>& slot, T model) {
+// The model that was in the slot goes with its buffers and textures.
+void replace_static(Renderer& r, std::optional<StaticModelGpu>& slot, StaticModelGpu model) {
     release_static(r, slot);
     slot = std::move(model);
 }
@@ -188,7 +186,7 @@ std::variant<SkinnedModelGpu, std::string> upload_skinned_model(Renderer& r, con
     }
     const auto attack = find_clip_opt(asset.clips, row.attack);
     const auto ability = find_clip_opt(asset.clips, row.ability);
-    if (!attack && !ability) return fail(fmt_no_attack(row.file));
+    if (!attack && !ability) return fail(std::string(row.file) + ": no attack clip");
     model.attack_clip = attack ? *attack : *ability;
     const auto carry = find_clip_opt(asset.clips, row.carry);
     model.carry_clip = carry ? *carry : model.walk_clip;
