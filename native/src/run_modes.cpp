@@ -17,6 +17,7 @@
 #include "sim/sim.h"
 #include "sim/tick.h"
 #include "sdl_platform.h"
+#include "sdl_text.h"
 #include "window_modes.h"
 
 namespace {
@@ -24,37 +25,6 @@ namespace {
 // The modes arrive one by one; until one has, a run
 // that asks for one stops with a clear line instead of doing something else.
 [[noreturn]] void not_built(std::string_view what) { fatal_exit(std::string(what) + " is not built yet"); }
-
-// True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
-bool valid_text(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        size_t extra = 0;
-        uint32_t cp = 0, min = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xe0) == 0xc0) {
-            extra = 1, cp = c & 0x1f, min = 0x80;
-        } else if ((c & 0xf0) == 0xe0) {
-            extra = 2, cp = c & 0x0f, min = 0x800;
-        } else if ((c & 0xf8) == 0xf0) {
-            extra = 3, cp = c & 0x07, min = 0x10000;
-        } else {
-            return false;
-        }
-        if (i + extra >= s.size()) return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            const auto n = static_cast<unsigned char>(s[i + k]);
-            if ((n & 0xc0) != 0x80) return false;
-            cp = (cp << 6) | (n & 0x3f);
-        }
-        if (cp < min || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
-        i += extra + 1;
-    }
-    return true;
-}
 
 const char* winner_name(uint8_t winner) {
     switch (winner) {
@@ -162,7 +132,7 @@ double span_ms(uint64_t t0, uint64_t t1) {
 
 std::string settings_path_for(const char* env_value, std::optional<std::string> exe_path) {
     constexpr const char* kFileName = "kalvo_settings.txt";
-    if (env_value && valid_text(env_value)) return env_value;
+    if (env_value && is_utf8(env_value)) return env_value;
     if (!exe_path || exe_path->empty()) return kFileName;
     const std::filesystem::path exe(*exe_path);
     if (!exe.has_filename() || exe == exe.root_path()) return kFileName;
