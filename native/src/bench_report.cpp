@@ -26,28 +26,6 @@ const char* json_bool(bool v) { return v ? "true" : "false"; }
 
 }  // namespace
 
-std::string json_quoted(std::string_view text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            default:
-                if (c < 0x20 || c == 0x7f) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + "\"";
-}
-
 std::string bench_json_text(const BenchReport& r) {
     KALVO_INVARIANT(r.run != nullptr && r.headless != nullptr);
     BenchSamples& run = *r.run;
@@ -72,11 +50,11 @@ std::string bench_json_text(const BenchReport& r) {
     j.add("units", std::to_string(r.units));
     j.add("triangles_per_frame", std::to_string(r.triangles));
     j.add("draw_calls_per_frame", std::to_string(r.draw_calls));
-    j.add("gl_renderer", json_quoted(r.gl_renderer));
-    j.add("gl_version", json_quoted(r.gl_version));
-    j.add("gl_vendor", json_quoted(r.gl_vendor));
-    j.add("glsl_version", json_quoted(r.glsl_version));
-    j.add("sdl_video_driver", json_quoted(r.video_driver));
+    j.add("gl_renderer", fmt_json_quoted(r.gl_renderer));
+    j.add("gl_version", fmt_json_quoted(r.gl_version));
+    j.add("gl_vendor", fmt_json_quoted(r.gl_vendor));
+    j.add("glsl_version", fmt_json_quoted(r.glsl_version));
+    j.add("sdl_video_driver", fmt_json_quoted(r.video_driver));
     j.add("desktop_gl_mode", json_bool(r.desktop_gl));
     j.add("vsync_requested", json_bool(r.vsync));
     j.add("swap_interval_after_set", std::to_string(r.swap_interval_now));

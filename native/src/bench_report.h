@@ -32,10 +32,6 @@ struct BenchReport {
     uint32_t live_sim_ticks = 0;
 };
 
-// A JSON string: quotes and backslashes escaped, tab, carriage return and line
-// feed as \t \r \n, every other control character as \u00XX.
-std::string json_quoted(std::string_view text);
-
 // The whole file: a brace line, one "  \"key\": value" line per key in order, the
 // closing brace and a line feed.
 std::string bench_json_text(const BenchReport& report);

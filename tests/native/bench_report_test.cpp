@@ -1,3 +1,4 @@
+#include "base/report.h"
 #include "bench_report.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ TEST(JsonQuoted, ControlCharactersAsFourHexDigits) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(json_quoted(c.in), c.want);
+        EXPECT_EQ(fmt_json_quoted(c.in), c.want);
     }
 }
 

@@ -22,7 +22,11 @@ std::string fmt_fixed(double v, int decimals) {
     return buf;
 }
 
-std::string fmt_quoted(std::string_view s) {
+namespace {
+
+// Quotes, backslashes, tab, carriage return and line feed get their short escapes;
+// other control characters a numeric one, in the report lines' or in JSON's form.
+std::string quoted(std::string_view s, bool json) {
     std::string out = "\"";
     for (unsigned char c : s) {
         switch (c) {
@@ -34,7 +38,7 @@ std::string fmt_quoted(std::string_view s) {
             default:
                 if (c < 0x20 || c == 0x7f) {
                     char buf[12];
-                    std::snprintf(buf, sizeof buf, "\\u{%x}", c);
+                    std::snprintf(buf, sizeof buf, json ? "\\u%04x" : "\\u{%x}", c);
                     out += buf;
                 } else {
                     out += static_cast<char>(c);
@@ -44,6 +48,11 @@ std::string fmt_quoted(std::string_view s) {
     out += '"';
     return out;
 }
+
+}  // namespace
+
+std::string fmt_quoted(std::string_view s) { return quoted(s, false); }
+std::string fmt_json_quoted(std::string_view s) { return quoted(s, true); }
 
 void print_line(std::string_view line) {
     const bool written = std::fwrite(line.data(), 1, line.size(), stdout) == line.size() &&

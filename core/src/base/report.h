@@ -14,6 +14,8 @@ std::string fmt_hash_opt(std::optional<uint64_t> h);
 std::string fmt_fixed(double v, int decimals);
 // A quoted text with escapes for quotes, backslashes and control characters.
 std::string fmt_quoted(std::string_view s);
+// The same for a JSON file: control characters as \u00XX.
+std::string fmt_json_quoted(std::string_view s);
 
 // Writes one report line and its line feed to standard output at once, so lines
 // are never lost to a later stop and keep their order with standard error. A
