@@ -179,18 +179,6 @@ std::string pad_line(const PadDevice& d) {
     return std::string("PAD kind=") + pad_kind_word(d.kind) + " name=" + fmt_quoted(d.name);
 }
 
-std::string padstate_text(const Pad& p) {
-    auto f = [](float v) { return fmt_debug(v); };
-    auto b = [](bool v) { return std::string(v ? "true" : "false"); };
-    std::string s = "Pad { lx: " + f(p.lx) + ", ly: " + f(p.ly) + ", rx: " + f(p.rx) + ", ry: " + f(p.ry);
-    s += ", a: " + b(p.a) + ", x: " + b(p.x) + ", b: " + b(p.b) + ", l1: " + b(p.l1) + ", r1: " + b(p.r1);
-    s += ", y: " + b(p.y) + ", l2: " + b(p.l2) + ", r2: " + b(p.r2) + ", select: " + b(p.select);
-    s += ", start: " + b(p.start) + ", dpad: [" + b(p.dpad[kDpadUp]) + ", " + b(p.dpad[kDpadDown]) + ", " +
-         b(p.dpad[kDpadLeft]) + ", " + b(p.dpad[kDpadRight]) + "], mouse: ";
-    s += p.mouse ? "Some((" + f(p.mouse->x) + ", " + f(p.mouse->y) + "))" : std::string("None");
-    return s + " }";
-}
-
 std::string padstate_line(const Pad& merged, bool device_start) {
-    return "PADSTATE " + padstate_text(merged) + " start=" + (device_start ? "true" : "false");
+    return "PADSTATE " + pad_text(merged) + " start=" + (device_start ? "true" : "false");
 }

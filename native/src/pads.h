@@ -48,7 +48,5 @@ Pad read_pad_device(const PadDevice& device, const SdlApi& sdl);
 
 // "PAD kind={} name={}" with the name quoted.
 std::string pad_line(const PadDevice& device);
-// The Pad as "Pad { lx: 0.0, ..., mouse: None }" for --debug-input.
-std::string padstate_text(const Pad& pad);
 // "PADSTATE {} start={}": the merged Pad's text and the device's start button.
 std::string padstate_line(const Pad& merged, bool device_start);

@@ -108,7 +108,7 @@ void run_loop(const RunOptions& o, Platform platform, bool bench) {
 
         const Pad pad = merge_pads(keyboard_pad(keys), device_pad);
         if (o.debug_input) {
-            std::string text = padstate_text(pad);
+            std::string text = pad_text(pad);
             if (text != last_padstate) {
                 print_line(padstate_line(pad, device_pad.start));
                 last_padstate = std::move(text);

@@ -296,7 +296,7 @@ TEST(ReadPadDevice, JoystickHatWithDiagonals) {
 }
 
 TEST(PadState, TextForDebugInput) {
-    EXPECT_EQ(padstate_text(Pad{}),
+    EXPECT_EQ(pad_text(Pad{}),
               "Pad { lx: 0.0, ly: 0.0, rx: 0.0, ry: 0.0, a: false, x: false, b: false, l1: false, r1: false, "
               "y: false, l2: false, r2: false, select: false, start: false, "
               "dpad: [false, false, false, false], mouse: None }");
