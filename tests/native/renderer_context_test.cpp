@@ -12,55 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "child_run.h"
 #include "render/renderer.h"
 #include "render/shaders.h"
 #include "sdl_platform.h"
 #include "sim/proto_game.h"
 
 namespace {
-
-struct Run {
-    int status = -1;
-    std::vector<std::string> lines;
-};
-
-Run run_child(int (*body)()) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        dup2(fds[1], STDOUT_FILENO);
-        dup2(fds[1], STDERR_FILENO);
-        const int code = body();
-        std::fflush(stdout);
-        std::fflush(stderr);
-        _exit(code);
-    }
-    close(fds[1]);
-    std::string out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    Run r;
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    size_t start = 0;
-    while (start < out.size()) {
-        const size_t end = out.find('\n', start);
-        if (end == std::string::npos) {
-            r.lines.push_back(out.substr(start));
-            break;
-        }
-        r.lines.push_back(out.substr(start, end - start));
-        start = end + 1;
-    }
-    return r;
-}
 
 void say(const std::string& line) {
     std::fflush(stderr);
@@ -241,7 +199,7 @@ int desktop_context() {
     return build_everything();
 }
 
-void check(const Run& r) {
+void check(const ChildRun& r) {
     for (const auto& l : r.lines) std::printf("  %s\n", l.c_str());
     ASSERT_EQ(r.status, 0);
     std::vector<std::string> programs, messages;
@@ -304,12 +262,12 @@ void check(const Run& r) {
 
 TEST(RendererContext, EsContextBuildsEverything) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    check(run_child(es_context));
+    check(run_child(es_context, true));
 }
 
 TEST(RendererContext, DesktopContextBuildsEverything) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    check(run_child(desktop_context));
+    check(run_child(desktop_context, true));
 }
 
 }  // namespace

@@ -12,47 +12,11 @@
 #include <vector>
 
 #include "base/report.h"
+#include "child_run.h"
 #include "pads.h"
 #include "sdl_platform.h"
 
 namespace {
-
-struct ChildRun {
-    int status = -1;   // exit status, or -1 when it did not exit normally
-    std::vector<std::string> lines;
-};
-
-ChildRun run_child(int (*body)()) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        dup2(fds[1], STDOUT_FILENO);
-        const int code = body();
-        std::fflush(stdout);
-        _exit(code);
-    }
-    close(fds[1]);
-    std::string out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    ChildRun r;
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    size_t start = 0;
-    while (start < out.size()) {
-        const size_t end = out.find('\n', start);
-        r.lines.push_back(out.substr(start, end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return r;
-}
 
 // The real SDL functions behind the shut-down, wrapped so their order shows.
 decltype(&SDL_GL_DeleteContext) g_delete_context;

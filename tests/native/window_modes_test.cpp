@@ -15,49 +15,13 @@
 #include <vector>
 
 #include "base/report.h"
+#include "child_run.h"
 #include "options.h"
 #include "sim/sim.h"
 #include "run_modes.h"
 #include "window_modes.h"
 
 namespace {
-
-struct ChildRun {
-    int status = -1;
-    std::vector<std::string> lines;
-};
-
-ChildRun run_child(const std::function<int()>& body) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        dup2(fds[1], STDOUT_FILENO);
-        const int code = body();
-        std::fflush(stdout);
-        _exit(code);
-    }
-    close(fds[1]);
-    std::string out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    ChildRun r;
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    size_t start = 0;
-    while (start < out.size()) {
-        const size_t end = out.find('\n', start);
-        r.lines.push_back(out.substr(start, end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return r;
-}
 
 ChildRun run_mode_with(std::vector<std::string_view> args) {
     return run_child([args] {
