@@ -343,6 +343,56 @@ TEST(LineWalkable, SamplesPastTheStartUpToTheEnd) {
     }
 }
 
+TEST(LineWalkable, MatchesPlainDivisionsOnRandomSegments) {
+    // The samples are i * G / (s + 1), truncated toward zero; a plain transcription
+    // with one division per sample must agree on every segment, whichever way it
+    // points and wherever it ends (off the map too).
+    std::mt19937 rng(77);
+    GridFixture f;
+    for (auto& t : f.grid) t = (rng() % 100) < 2 ? 1 : 0;
+    auto plain = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        const int64_t G = int64_t{x1} - x0, H = int64_t{y1} - y0;
+        const int64_t s = std::max(std::abs(G), std::abs(H)) / 256;
+        for (int64_t i = 1; i <= s + 1; ++i) {
+            if (!point_walkable(f.grid, static_cast<int32_t>(x0 + i * G / (s + 1)),
+                                static_cast<int32_t>(y0 + i * H / (s + 1)))) {
+                return false;
+            }
+        }
+        return true;
+    };
+    int passed = 0;
+    for (int trial = 0; trial < 20000; ++trial) {
+        int32_t x0, y0, x1, y1;
+        if (trial % 4 != 0) {
+            // Between tile centres, as the path is pulled: the samples fall on the
+            // places where one unit more or less moves the unit box onto another tile.
+            x0 = centre(static_cast<int32_t>(rng() % 128));
+            y0 = centre(static_cast<int32_t>(rng() % 128));
+            x1 = centre(std::clamp(x0 / 1024 + static_cast<int32_t>(rng() % 97) - 48, 0, 127));
+            y1 = centre(std::clamp(y0 / 1024 + static_cast<int32_t>(rng() % 97) - 48, 0, 127));
+        } else if (trial % 8 == 4) {
+            // Ending where the unit box just touches or just misses the next tile.
+            constexpr int32_t kEdges[4] = {199, 200, 823, 824};
+            x1 = static_cast<int32_t>(rng() % 128) * 1024 + kEdges[rng() % 4];
+            y1 = static_cast<int32_t>(rng() % 128) * 1024 + kEdges[rng() % 4];
+            x0 = x1 + static_cast<int32_t>(rng() % 8001) - 4000;
+            y0 = y1 + static_cast<int32_t>(rng() % 8001) - 4000;
+        } else {
+            // Anywhere, off the map too, some across it.
+            const int32_t reach = trial % 8 == 0 ? 140 * 1024 : 6 * 1024;
+            x0 = static_cast<int32_t>(rng() % (130 * 1024)) - 1024;
+            y0 = static_cast<int32_t>(rng() % (130 * 1024)) - 1024;
+            x1 = x0 + static_cast<int32_t>(rng() % static_cast<uint32_t>(2 * reach)) - reach;
+            y1 = y0 + static_cast<int32_t>(rng() % static_cast<uint32_t>(2 * reach)) - reach;
+        }
+        const bool want = plain(x0, y0, x1, y1);
+        ASSERT_EQ(line_walkable(f.grid, x0, y0, x1, y1), want) << x0 << "," << y0 << " to " << x1 << "," << y1;
+        passed += want;
+    }
+    EXPECT_GT(passed, 1000);
+}
+
 TEST(FindPath, MatchesAPlainSearchOnRandomGrids) {
     // Random rock at several densities; every third goal sealed in a ring so the
     // expansion and open-list limits are met too, the open-list one with stale keys

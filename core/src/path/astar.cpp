@@ -216,7 +216,10 @@ PathResult find_path(PathScratch& s, GridView grid, int32_t sx, int32_t sy, int3
     return {true, pull_path(grid, s.path.data(), m, waypoints)};
 }
 
-bool point_walkable(GridView grid, int32_t x, int32_t y) {
+namespace {
+
+// The standard unit box around (x, y) lies on free tiles of the grid.
+inline bool box_free(GridView grid, int64_t x, int64_t y) {
     const int64_t r = kUnitHalfSize;
     const int64_t px[4] = {x - r, x + r, x - r, x + r};
     const int64_t py[4] = {y - r, y - r, y + r, y + r};
@@ -229,12 +232,39 @@ bool point_walkable(GridView grid, int32_t x, int32_t y) {
     return true;
 }
 
+// i * delta / parts, truncated toward zero, for i = 1, 2, ... in turn, without a
+// division per sample: the quotient and remainder of i * |delta| grow by those of
+// |delta| at each step.
+struct SampleStep {
+    int64_t q_step, r_step, parts, q = 0, r = 0;
+    bool negative;
+    SampleStep(int64_t delta, int64_t n) : parts(n), negative(delta < 0) {
+        const int64_t a = delta < 0 ? -delta : delta;
+        q_step = a / n;
+        r_step = a % n;
+    }
+    int64_t next() {
+        q += q_step;
+        r += r_step;
+        if (r >= parts) {
+            r -= parts;
+            ++q;
+        }
+        return negative ? -q : q;
+    }
+};
+
+}  // namespace
+
+bool point_walkable(GridView grid, int32_t x, int32_t y) { return box_free(grid, x, y); }
+
 bool line_walkable(GridView grid, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     const int64_t G = static_cast<int64_t>(x1) - x0, H = static_cast<int64_t>(y1) - y0;
     const int64_t s = std::max(G < 0 ? -G : G, H < 0 ? -H : H) / 256;
+    SampleStep sx(G, s + 1), sy(H, s + 1);
     for (int64_t i = 1; i <= s + 1; ++i) {
-        const int64_t x = x0 + (i * G) / (s + 1), y = y0 + (i * H) / (s + 1);
-        if (!point_walkable(grid, static_cast<int32_t>(x), static_cast<int32_t>(y))) return false;
+        const int64_t x = x0 + sx.next(), y = y0 + sy.next();
+        if (!box_free(grid, x, y)) return false;
     }
     return true;
 }
