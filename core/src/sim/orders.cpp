@@ -91,8 +91,10 @@ void clear_orders(Unit& u, bool hold) {
     }
 }
 
+// Groups of five or more steer by the destination's field (the request skips a
+// target the cache or the queue already holds).
 void request_group_field(Sim& sim, TilePos at, uint32_t n) {
-    if (n >= 5 && !flow_slot_find(sim.flow_cache, at.x, at.y).found) flow_request(sim.flow_cache, at.x, at.y);
+    if (n >= 5) flow_request(sim.flow_cache, at.x, at.y);
 }
 
 void apply_move(Sim& sim, const OrderSlot& slot, std::span<const uint16_t> units) {

@@ -317,7 +317,7 @@ void sim_tick(Sim& sim) {
         trim_events(sim);
         rebuild_heroes(sim);
     }
-    sim.path_budget = 6;
+    sim.path_budget = kPathBudgetPerTick;
     if (full && sim.fog != 0 && sim.tick % 2 == 0) fog_update(sim);
     if (full) {
         if (sim.tick % 10 == 5 && sim.winner == kWinnerNone) {
