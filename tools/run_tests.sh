@@ -26,7 +26,7 @@ cmake --build build -j "$jobs"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DKALVO_SANITIZE=ON \
       -DKALVO_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=0 "${xrun[@]}" ctest --test-dir build-asan -j "$jobs" --output-on-failure
+LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp" "${xrun[@]}" ctest --test-dir build-asan -j "$jobs" --output-on-failure
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_COMPILER=clang \
       -DCMAKE_CXX_COMPILER=clang++ -DKALVO_FUZZ=ON -DKALVO_TESTS=OFF -DKALVO_BENCH=OFF >/dev/null

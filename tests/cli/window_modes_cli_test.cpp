@@ -35,16 +35,15 @@ std::string hex_after(const std::string& text, const std::string& key) {
 #define NEED_DISPLAY() \
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display"
 
-// Until the dispatch hands the window modes over, the executable says so.
-#define NEED_WINDOW_MODES(run) \
-    if ((run).err.find("is not built yet") != std::string::npos) GTEST_SKIP() << (run).err
+// SDL2's session-bus library keeps a few allocations until the process ends; in the
+// sanitizer build the leak check would count them against the game.
+const std::vector<std::string> kWindowEnv = {"ASAN_OPTIONS=detect_leaks=0"};
 
 }  // namespace
 
 TEST(WindowModesCli, DirectMatchRunsTwoSecondsWithStatusLines) {
     NEED_DISPLAY();
-    const KalvoRun r = run_kalvo({"--game", "--windowed", "--seconds", "2"}, {"KALVO_AUDIO=0"});
-    NEED_WINDOW_MODES(r);
+    const KalvoRun r = run_kalvo({"--game", "--windowed", "--seconds", "2"}, {"KALVO_AUDIO=0", kWindowEnv[0]});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = lines_of(r.out);
     ASSERT_GE(lines.size(), 5u) << r.out;
@@ -64,8 +63,7 @@ TEST(WindowModesCli, BenchmarkHashesMatchTheHeadlessOrdersRun) {
     NEED_DISPLAY();
     const std::string out = testing::TempDir() + "kalvo_cli_bench.json";
     std::remove(out.c_str());
-    const KalvoRun r = run_kalvo({"--bench", "--windowed", "--seconds", "2", "--units", "40", "--out", out});
-    NEED_WINDOW_MODES(r);
+    const KalvoRun r = run_kalvo({"--bench", "--windowed", "--seconds", "2", "--units", "40", "--out", out}, kWindowEnv);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto hashes = lines_starting(r.out, "ORDERS HASH units=40 ");
     ASSERT_EQ(hashes.size(), 2u) << r.out;
@@ -98,8 +96,7 @@ TEST(WindowModesCli, ScreenshotAfterTwentyTicks) {
     NEED_DISPLAY();
     const std::string shot = testing::TempDir() + "kalvo_cli_shot.ppm";
     std::remove(shot.c_str());
-    const KalvoRun r = run_kalvo({"--screenshot", shot, "--windowed", "--shot-ticks", "20"});
-    NEED_WINDOW_MODES(r);
+    const KalvoRun r = run_kalvo({"--screenshot", shot, "--windowed", "--shot-ticks", "20"}, kWindowEnv);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto line = lines_starting(r.out, "screenshot " + shot + ": ");
     ASSERT_EQ(line.size(), 1u) << r.out;
@@ -113,8 +110,7 @@ TEST(WindowModesCli, ScreenshotAfterTwentyTicks) {
 
 TEST(WindowModesCli, UnwritableScreenshotIsFatal) {
     NEED_DISPLAY();
-    const KalvoRun r = run_kalvo({"--screenshot", "/nonexistent-kalvo-dir/x.ppm", "--windowed", "--shot-ticks", "1"});
-    NEED_WINDOW_MODES(r);
+    const KalvoRun r = run_kalvo({"--screenshot", "/nonexistent-kalvo-dir/x.ppm", "--windowed", "--shot-ticks", "1"}, kWindowEnv);
     EXPECT_EQ(r.status, 1);
     const std::vector<std::string> err = lines_of(r.err);
     ASSERT_FALSE(err.empty());
