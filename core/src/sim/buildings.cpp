@@ -18,11 +18,6 @@ constexpr uint32_t kKelpRegrowEvery = 60;
 
 uint16_t sat_inc(uint16_t v) { return v == 65535 ? v : static_cast<uint16_t>(v + 1); }
 
-void mark_footprint(Sim& sim, const Building& b, uint8_t value) {
-    for (int32_t y = b.tile_y; y < b.tile_y + b.footprint; ++y)
-        for (int32_t x = b.tile_x; x < b.tile_x + b.footprint; ++x) sim.grid[y * kMapSide + x] = value;
-}
-
 void dust(Sim& sim, const Building& b, int32_t destroyed) {
     push_sim_event(sim, kEventDust, b.team, b.centre_x, b.centre_y, b.footprint * kTileUnits, destroyed);
 }

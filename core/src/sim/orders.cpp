@@ -191,19 +191,6 @@ void apply_train(Sim& sim, const OrderSlot& slot) {
     b.queue[b.queue_len++] = item;
 }
 
-// Units standing on a new footprint step to the nearest free tile.
-void clear_footprint_of_units(Sim& sim, const Building& b) {
-    for (Unit& u : sim.units) {
-        if (u.alive == 0) continue;
-        const int32_t tx = tile_of(u.x), ty = tile_of(u.y);
-        if (tx < b.tile_x || tx >= b.tile_x + b.footprint || ty < b.tile_y || ty >= b.tile_y + b.footprint) continue;
-        const TilePos to = nearest_free_tile(sim, tx, ty);
-        u.x = u.prev_x = tile_centre(to.x);
-        u.y = u.prev_y = tile_centre(to.y);
-        u.waypoint_index = u.stuck = u.waypoint_count = 0;
-    }
-}
-
 void apply_build(Sim& sim, const OrderSlot& slot, std::span<const uint16_t> units) {
     if (sim.winner != kWinnerNone) return;
     const Command& c = slot.command;
@@ -214,7 +201,7 @@ void apply_build(Sim& sim, const OrderSlot& slot, std::span<const uint16_t> unit
     if (workers.empty()) return;
     sim.ore[slot.team] -= building_stats(sim.people[slot.team], c.kind).ore_cost;
     const uint16_t bi = place_building(sim, slot.team, c.kind, c.tx, c.ty, false);
-    clear_footprint_of_units(sim, sim.buildings[bi]);
+    move_units_off_footprint(sim, sim.buildings[bi]);
     flow_cache_clear(sim.flow_cache);
     for (uint16_t i : workers) {
         Unit& u = sim.units[i];
@@ -325,8 +312,7 @@ void apply_cancel(Sim& sim, const OrderSlot& slot) {
     sim.ore[slot.team] += building_stats(b.people, b.kind).ore_cost * 3 / 4;
     b.alive = 0;
     b.hp = 0;
-    for (int32_t y = b.tile_y; y < b.tile_y + b.footprint; ++y)
-        for (int32_t x = b.tile_x; x < b.tile_x + b.footprint; ++x) sim.grid[y * kMapSide + x] = kTileFree;
+    mark_footprint(sim, b, kTileFree);
     flow_cache_clear(sim.flow_cache);
     push_sim_event(sim, kEventDust, b.team, b.centre_x, b.centre_y, b.footprint * 1024, 0);
 }

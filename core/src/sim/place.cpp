@@ -89,6 +89,24 @@ SpawnResult spawn_unit(Sim& sim, uint8_t team, uint8_t kind, int32_t tx, int32_t
     return {true, static_cast<uint16_t>(slot)};
 }
 
+void mark_footprint(Sim& sim, const Building& b, uint8_t value) {
+    for (int32_t y = b.tile_y; y < b.tile_y + b.footprint; ++y)
+        for (int32_t x = b.tile_x; x < b.tile_x + b.footprint; ++x) sim.grid[y * kMapSide + x] = value;
+}
+
+void move_units_off_footprint(Sim& sim, const Building& b) {
+    for (Unit& u : sim.units) {
+        if (u.alive == 0) continue;
+        const int32_t ux = tile_of(u.x), uy = tile_of(u.y);
+        if (ux < b.tile_x || ux >= b.tile_x + b.footprint || uy < b.tile_y || uy >= b.tile_y + b.footprint) continue;
+        const TilePos to = nearest_free_tile(sim, ux, uy);
+        u.x = u.prev_x = tile_centre(to.x);
+        u.y = u.prev_y = tile_centre(to.y);
+        u.stuck = 0;
+        u.waypoint_count = u.waypoint_index = 0;
+    }
+}
+
 uint16_t place_building(Sim& sim, uint8_t team, uint8_t kind, int32_t tx, int32_t ty, bool finished) {
     const uint8_t people = sim.people[team & 1];
     const BuildingStats& row = building_stats(people, kind);
@@ -127,18 +145,7 @@ uint16_t place_finished_building(Sim& sim, uint8_t team, uint8_t kind, int32_t t
         sim.ore_nodes.size() < static_cast<size_t>(kMaxOreNodes)) {
         sim.ore_nodes.push_back({80, 150, b.tile_x, b.tile_y, static_cast<uint16_t>(index + 1)});
     }
-    const int32_t f = b.footprint;
-    for (Unit& u : sim.units) {
-        if (u.alive == 0) continue;
-        const int32_t ux = tile_of(u.x), uy = tile_of(u.y);
-        if (ux < tx || ux >= tx + f || uy < ty || uy >= ty + f) continue;
-        const TilePos to = nearest_free_tile(sim, ux, uy);
-        u.x = u.prev_x = tile_centre(to.x);
-        u.y = u.prev_y = tile_centre(to.y);
-        u.stuck = 0;
-        u.waypoint_count = 0;
-        u.waypoint_index = 0;
-    }
+    move_units_off_footprint(sim, b);
     flow_cache_clear(sim.flow_cache);
     return index;
 }

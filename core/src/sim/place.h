@@ -30,6 +30,14 @@ uint16_t place_building(Sim& sim, uint8_t team, uint8_t kind, int32_t tx, int32_
 // units standing on the footprint step off it, and the flow-field cache is cleared.
 uint16_t place_finished_building(Sim& sim, uint8_t team, uint8_t kind, int32_t tx, int32_t ty);
 
+// Sets every tile of the building's footprint to value (a footprint, or free floor
+// again when it goes).
+void mark_footprint(Sim& sim, const Building& b, uint8_t value);
+
+// Units standing on the building's footprint step to the nearest free tile and
+// start their path afresh.
+void move_units_off_footprint(Sim& sim, const Building& b);
+
 // The free tile of the ring around the building nearest the point (px, py) in
 // 1/1024 tile; with the whole ring blocked, the free tile nearest its centre.
 TilePos exit_tile(const Sim& sim, uint16_t building, int32_t px, int32_t py);

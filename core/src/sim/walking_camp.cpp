@@ -11,25 +11,6 @@ namespace {
 
 int32_t sign(int32_t v) { return (v > 0) - (v < 0); }
 
-void mark_footprint(Sim& sim, const Building& b, uint8_t value) {
-    for (int32_t y = b.tile_y; y < b.tile_y + b.footprint; ++y)
-        for (int32_t x = b.tile_x; x < b.tile_x + b.footprint; ++x) sim.grid[y * kMapSide + x] = value;
-}
-
-// Units caught under the camp's new footprint step off it.
-void clear_units_from(Sim& sim, const Building& b) {
-    for (Unit& u : sim.units) {
-        if (u.alive == 0) continue;
-        const int32_t ux = tile_of(u.x), uy = tile_of(u.y);
-        if (ux < b.tile_x || ux >= b.tile_x + b.footprint || uy < b.tile_y || uy >= b.tile_y + b.footprint) continue;
-        const TilePos to = nearest_free_tile(sim, ux, uy);
-        u.x = u.prev_x = tile_centre(to.x);
-        u.y = u.prev_y = tile_centre(to.y);
-        u.stuck = 0;
-        u.waypoint_count = u.waypoint_index = 0;
-    }
-}
-
 }  // namespace
 
 void walking_camp_step(Sim& sim, uint16_t index) {
@@ -59,7 +40,7 @@ void walking_camp_step(Sim& sim, uint16_t index) {
         b.centre_x = t.x * kTileUnits + b.footprint * 512;
         b.centre_y = t.y * kTileUnits + b.footprint * 512;
         mark_footprint(sim, b, kTileBuilding);
-        clear_units_from(sim, b);
+        move_units_off_footprint(sim, b);
         flow_cache_clear(sim.flow_cache);
         return;
     }
