@@ -9,9 +9,9 @@
 #include "client/input_event.h"
 #include "client/pad.h"
 
-inline Pad pad_of(const std::string& spec) {
+inline Pad pad_of(const std::string& buttons) {
     Pad p;
-    std::istringstream in(spec);
+    std::istringstream in(buttons);
     std::string t;
     while (in >> t) {
         if (t == "A") p.a = true;
