@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "base/invariant.h"
-#include "lib/builtin_maps.h"
 #include "lib/seeds.h"
 #include "sim/bench_battle.h"
+#include "sim/proto_game.h"
 
 namespace {
 
@@ -48,15 +48,13 @@ Scene scene_new_bench(uint64_t units) {
 }
 
 Scene scene_new_default() {
-    const std::optional<GameMap> map = builtin_map("proto", kGameBaseSeed);
-    if (!map) invariant_failed("proto map", __FILE__, __LINE__);
     GameSetup setup;
     setup.start_ore = 300;
     setup.ai_level = {0, 0};
     setup.people = {1, 1};
     setup.ai_mask = 2;
     setup.fog = 1;
-    std::unique_ptr<Sim> sim = game_new(*map, setup, kGameBaseSeed);
+    std::unique_ptr<Sim> sim = game_on_proto_map(kGameBaseSeed, setup);
     KALVO_INVARIANT(!sim->buildings.empty());
     const Building& base = sim->buildings[0];
     const Vec2 camera{static_cast<float>(base.centre_x) / 1024.0f, static_cast<float>(base.centre_y) / 1024.0f};
