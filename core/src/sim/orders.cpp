@@ -330,6 +330,7 @@ void apply_relocate(Sim& sim, const OrderSlot& slot) {
     if (!can_relocate(sim, bi, static_cast<int32_t>(tx), static_cast<int32_t>(ty))) return;
     b.walking = kWalkRising;
     b.walk_ticks = 0;
+    b.walk_steps = 0;
     b.walk_x = static_cast<int16_t>(tx);
     b.walk_y = static_cast<int16_t>(ty);
 }

@@ -54,6 +54,9 @@ constexpr uint8_t kTaskNone = 0, kTaskToOre = 1, kTaskMining = 2, kTaskCarrying 
                   kTaskBuilding = 5;
 // Walking-camp state.
 constexpr uint8_t kWalkSettled = 0, kWalkRising = 1, kWalkWalking = 2, kWalkSettling = 3;
+// A walk settles after this many steps (twice the order's reach of 24 tiles), so a
+// camp that a wall sends sideways and back does not walk forever.
+constexpr uint8_t kMaxWalkSteps = 48;
 // Winner.
 constexpr uint8_t kWinnerBlue = 0, kWinnerRed = 1, kWinnerDraw = 2, kWinnerNone = 255;
 
@@ -117,9 +120,10 @@ struct Building {
     uint8_t tower_cooldown = 0;
     uint8_t walking = kWalkSettled;
     uint8_t alive = 0;
-    // Drawing only, left out of the state hash.
-    uint8_t shot_counter = 0;                            // wraps; rises with every tower shot
-    uint8_t shine_counter = 0;
+    // Left out of the state hash.
+    uint8_t walk_steps = 0;                              // steps since the last Relocate
+    uint8_t shot_counter = 0;                            // drawing only; wraps, rises with every tower shot
+    uint8_t shine_counter = 0;                           // drawing only
 };
 
 struct OreNode {              // one ore site or kelp-farm node

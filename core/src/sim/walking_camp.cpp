@@ -42,6 +42,7 @@ void walking_camp_step(Sim& sim, uint16_t index) {
         mark_footprint(sim, b, kTileBuilding);
         move_units_off_footprint(sim, b);
         flow_cache_clear(sim.flow_cache);
+        if (++b.walk_steps >= kMaxWalkSteps) b.walking = kWalkSettling;
         return;
     }
     b.walking = kWalkSettling;   // blocked: settle where it stands
