@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ai/ai_memory.h"
+#include "base/tile_units.h"
 #include "lib/game_map.h"
 #include "path/astar.h"
 #include "path/flow.h"
@@ -28,11 +29,6 @@ constexpr int32_t kMaxWaypoints = 16;
 constexpr int32_t kMaxQueuedMoves = 4;
 constexpr int32_t kMaxProduction = 5;
 
-// Positions are in 1/1024 of a tile; a tile's centre is tile * 1024 + 512.
-constexpr int32_t kTileUnits = 1024;
-// Floor division: a position left of the grid lies in a negative tile.
-constexpr int32_t tile_of(int32_t pos) { return pos >> 10; }
-constexpr int32_t tile_centre(int32_t tile) { return tile * kTileUnits + kTileUnits / 2; }
 
 // Tile grid values: the map's TileClass bytes 0..3, and building footprints.
 constexpr uint8_t kTileFree = 0, kTileRock = 1, kTileWall = 2, kTileVoid = 3, kTileBuilding = 4;
@@ -40,6 +36,12 @@ constexpr uint8_t kTileFree = 0, kTileRock = 1, kTileWall = 2, kTileVoid = 3, kT
 // Spatial hash: 64 x 64 cells of 2 x 2 tiles.
 constexpr int32_t kHashSide = 64;
 constexpr int32_t kHashCells = kHashSide * kHashSide;
+constexpr int32_t kHashCellUnits = 2 * kTileUnits;
+// The hash cell column (or row) of a position, clamped to the grid of cells.
+constexpr int32_t hash_cell_of(int32_t pos) {
+    const int32_t c = pos >> 11;
+    return c < 0 ? 0 : c > kHashSide - 1 ? kHashSide - 1 : c;
+}
 
 // Unit target: a unit index, kTargetBuilding + a building index, or kNoTarget.
 constexpr uint16_t kTargetBuilding = 512;
