@@ -9,11 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "audio/sound_event.h"
 #include "sim/sim.h"
-
-// One packed sound request: kind in bits 0..7, parameter in bits 8..15, the attack
-// flag in bit 16, an f32 volume in bits 32..63.
-using SoundEvent = uint64_t;
 
 constexpr uint8_t kMoodNone = 0xFF;
 
