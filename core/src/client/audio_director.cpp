@@ -1,6 +1,7 @@
 #include "client/audio_director.h"
 
-#include <string>
+#include "audio/shared_bytes.h"
+#include "client/client.h"
 
 void message_sound_cues(AudioDirector& director, std::string_view text) {
     if (text.empty()) return;
@@ -35,5 +36,15 @@ void message_sound_cues(AudioDirector& director, std::string_view text) {
                 return;
             }
         }
+    }
+}
+
+void audio_director(AudioDirector& director, const Sim& sim, const Client& client, float dt) {
+    (void)client;
+    (void)dt;
+    if (audio_enabled.load(std::memory_order_relaxed) == 0 || sim.full_match == 0) {
+        director.queue.clear();
+        director.started = false;
+        return;
     }
 }

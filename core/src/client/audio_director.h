@@ -5,11 +5,14 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "audio/sound_event.h"
 #include "sim/sim.h"
+
+struct Client;
 
 constexpr uint8_t kMoodNone = 0xFF;
 
@@ -45,3 +48,7 @@ struct AudioDirector {           // a new one: lists empty, numbers 0, flags cle
 // Queues the error, click or announcer sound of a status message the Client shows,
 // recognised by how its upper-cased text begins; other texts queue nothing.
 void message_sound_cues(AudioDirector& director, std::string_view text);
+
+// The per-frame audio cue step. With audio output off, or outside a full match,
+// the queued cues are dropped and the snapshots marked stale.
+void audio_director(AudioDirector& director, const Sim& sim, const Client& client, float dt);
