@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "ai/ai_memory.h"
+#include "base/clock.h"
 #include "base/tile_units.h"
 #include "lib/game_map.h"
 #include "path/astar.h"
 #include "path/flow.h"
-#include "sim/clock.h"
+#include "sim/ai_sightings.h"
 #include "sim/command.h"
 #include "sim/event.h"
 #include "sim/tables.h"
