@@ -16,6 +16,7 @@
 #include "sim/rules.h"
 #include "sim/sim.h"
 #include "sim/tick.h"
+#include "script_mode.h"
 #include "sdl_platform.h"
 #include "sdl_text.h"
 #include "window_modes.h"
@@ -25,15 +26,6 @@ namespace {
 // The modes arrive one by one; until one has, a run
 // that asks for one stops with a clear line instead of doing something else.
 [[noreturn]] void not_built(std::string_view what) { fatal_exit(std::string(what) + " is not built yet"); }
-
-const char* winner_name(uint8_t winner) {
-    switch (winner) {
-        case 0: return "blue";
-        case 1: return "red";
-        case 2: return "draw";
-        default: return "none";
-    }
-}
 
 // --sim-only with any scenario but "game": the battle, its hashes, state and timings.
 void run_headless_battle(const RunOptions& o) {
@@ -77,6 +69,15 @@ void run_headless_game() {
 
 }  // namespace
 
+const char* winner_name(uint8_t winner) {
+    switch (winner) {
+        case 0: return "blue";
+        case 1: return "red";
+        case 2: return "draw";
+        default: return "none";
+    }
+}
+
 RunMode choose_run_mode(const RunOptions& o) {
     if (o.audio_test) return RunMode::AudioTest;
     if (o.script) return RunMode::Script;
@@ -97,7 +98,7 @@ double bench_seconds(double seconds) { return seconds > 0.0 ? seconds : 30.0; }
 int run_mode(const RunOptions& o) {
     switch (choose_run_mode(o)) {
         case RunMode::AudioTest: not_built("the audio self-test");
-        case RunMode::Script: not_built("the script runner");
+        case RunMode::Script: return run_script(o);
         case RunMode::HeadlessGame: run_headless_game(); return 0;
         case RunMode::HeadlessOrders:
         case RunMode::HeadlessBattle: run_headless_battle(o); return 0;
