@@ -116,7 +116,9 @@ TEST(ScriptExecLine, FramesAndEventsOfEachCommand) {
         ScriptState s = battle();
         EXPECT_EQ(run(s, c.line), c.error);
         EXPECT_EQ(frames_of(s), c.frames);
-        if (c.last) EXPECT_TRUE(last_frame_has(s, *c.last));
+        if (c.last) {
+            EXPECT_TRUE(last_frame_has(s, *c.last));
+        }
         if (*c.error == '\0') {
             EXPECT_FALSE(s.pad.a || s.pad.b || s.pad.r1 || s.pad.rx != 0.0f) << "pad back at rest";
         }
