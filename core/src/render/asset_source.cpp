@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "hud/utf8.h"
+#include "text/utf8.h"
 
 std::variant<std::vector<uint8_t>, std::string> read_whole_file(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");

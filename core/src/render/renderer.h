@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "hud/overlay.h"
+#include "text/overlay.h"
 #include "render/frame_types.h"
 #include "render/gl_util.h"
 #include "render/minimap.h"

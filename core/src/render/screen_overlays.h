@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "client/client.h"
-#include "hud/overlay.h"
+#include "text/overlay.h"
 #include "sim/sim.h"
 
 // The drag box: a translucent fill and four 2-pixel border strips, whichever way
