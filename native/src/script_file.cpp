@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "hud/utf8.h"
+#include "text/utf8.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "base/invariant.h"
 #include "base/report.h"
-#include "hud/utf8.h"
+#include "text/utf8.h"
 #include "script_commands.h"
 #include "script_filters.h"
 #include "sim/rules.h"
