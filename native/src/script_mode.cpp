@@ -9,7 +9,8 @@
 
 #include "base/report.h"
 #include "render/renderer.h"
-#include "run_modes.h"
+#include "headless.h"
+#include "process.h"
 #include "script_exec.h"
 #include "script_file.h"
 #include "sdl_platform.h"

@@ -5,7 +5,8 @@
 
 #include "base/invariant.h"
 #include "base/report.h"
-#include "run_modes.h"
+#include "headless.h"
+#include "process.h"
 #include "script_filters.h"
 #include "sim/hash.h"
 #include "sim/rules.h"

@@ -7,7 +7,8 @@
 #include "bench_report.h"
 #include "render/frame.h"
 #include "render/renderer.h"
-#include "run_modes.h"
+#include "headless.h"
+#include "process.h"
 #include "script_filters.h"
 #include "sim/tick.h"
 
