@@ -3,7 +3,7 @@
 
 #include "client/camera.h"
 #include "client/selection.h"
-#include "pad_strings.h"
+#include "client/pad_strings.h"
 #include "scene/scene.h"
 #include "sim/rules.h"
 #include "sim/tick.h"
