@@ -16,9 +16,9 @@
 
 #include "base/report.h"
 #include "child_run.h"
+#include "headless.h"
 #include "options.h"
 #include "sim/sim.h"
-#include "run_modes.h"
 #include "window_modes.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "ai/ai_memory.h"
+#include "base/clock.h"
 #include "lib/game_map.h"
 #include "path/astar.h"
 #include "path/flow.h"
-#include "sim/clock.h"
+#include "sim/ai_sightings.h"
 #include "sim/command.h"
 #include "sim/event.h"
 #include "sim/tables.h"

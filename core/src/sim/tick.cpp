@@ -6,7 +6,6 @@
 #include "base/invariant.h"
 #include "path/astar.h"
 #include "path/flow.h"
-#include "path/steer.h"
 #include "sim/buildings.h"
 #include "sim/combat.h"
 #include "sim/dist.h"
@@ -14,6 +13,7 @@
 #include "sim/hash.h"
 #include "sim/isqrt.h"
 #include "sim/orders.h"
+#include "sim/steer.h"
 #include "sim/victory.h"
 #include "sim/workers.h"
 
