@@ -186,7 +186,9 @@ TEST(TutorialPointer, BorderArrowsPointOffScreen) {
         const float ux = (shaft.ax - shaft.bx) / 12.0f, uy = (shaft.ay - shaft.by) / 12.0f;
         const float ax = shaft.ax + 4.0f * ux, ay = shaft.ay + 4.0f * uy;
         EXPECT_NEAR(ax, c.ax, 1e-2f);
-        if (c.ay >= 0) EXPECT_NEAR(ay, c.ay, 1e-2f);
+        if (c.ay >= 0) {
+            EXPECT_NEAR(ay, c.ay, 1e-2f);
+        }
         EXPECT_TRUE(has_text_at(list, "ENEMY", kAlertRed, box->x + 4, box->y + 3, 2));
         // The head, filled row by row: whole rows of height 1, about half of 24 x 20.
         float area = 0.0f;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "client/command_card.h"
 #include "client/selection.h"
 #include "text/font.h"
 #include "text/label_text.h"
@@ -153,12 +152,17 @@ std::vector<Widget> hud_top_bar(const Sim& sim, const Client& client, bool with_
 }
 
 std::vector<Widget> hud_command_card(const Sim& sim, const Client& client) {
-    if (!playing(sim)) return {};
+    // The tactical map covers the card: no button may take a click it does not show.
+    if (!playing(sim) || client.tactical_open) return {};
     const std::vector<CommandButton> buttons = build_command_card(client, sim);
     const uint8_t mode = client.input_mode;
     if (buttons.empty()) return mode == 0 ? std::vector<Widget>{} : quick_widgets(mode);
-    const bool one_line = mode == 0 || client.target_mode.kind != TargetKind::None;
+    return lay_out_card(buttons, mode, mode == 0 || client.target_mode.kind != TargetKind::None);
+}
+
+std::vector<Widget> lay_out_card(const std::vector<CommandButton>& buttons, uint8_t mode, bool one_line) {
     std::vector<Widget> out;
+    if (buttons.empty()) return out;
     for (const Fit& fit : kFits) {
         out = one_line ? one_line_card(buttons, mode, fit) : two_line_card(buttons, mode, fit);
         const Widget& last = out.back();

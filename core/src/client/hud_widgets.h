@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/client.h"
+#include "client/command_card.h"
 #include "client/vec2.h"
 #include "sim/sim.h"
 
@@ -47,8 +48,13 @@ std::vector<Widget> hud_top_bar(const Sim& sim, const Client& client, bool with_
 
 // The command card as buttons: one line under a pad or while targeting, two lines
 // (label and chips) otherwise, each tried wide first and narrower until it fits;
-// with an empty card, the quick BASE, ARMY, ALL and CLEAR buttons.
+// with an empty card, the quick BASE, ARMY, ALL and CLEAR buttons. Empty while the
+// tactical map is open.
 std::vector<Widget> hud_command_card(const Sim& sim, const Client& client);
+
+// The card's buttons laid out: one line (under a pad or while targeting) or two,
+// three attempts each from wide to narrow; the third stands even when it overflows.
+std::vector<Widget> lay_out_card(const std::vector<CommandButton>& buttons, uint8_t input_mode, bool one_line);
 
 // Everything a pointer can hit: the card, then the top bar. Empty under a pad.
 std::vector<Widget> hud_widgets(const Sim& sim, const Client& client);

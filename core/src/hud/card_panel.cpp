@@ -54,8 +54,12 @@ void draw_widget(std::vector<ColorVertex>& list, const Widget& w, const Client& 
 
 void draw_command_card(std::vector<ColorVertex>& list, const Sim& sim, const Client& client) {
     if (client.tactical_open) return;
+    draw_card_widgets(list, hud_command_card(sim, client), client);
+}
+
+void draw_card_widgets(std::vector<ColorVertex>& list, const std::vector<Widget>& widgets, const Client& client) {
     std::optional<Tooltip> tip;
-    for (const Widget& w : hud_command_card(sim, client)) draw_widget(list, w, client, tip);
+    for (const Widget& w : widgets) draw_widget(list, w, client, tip);
     if (!tip) return;
     const std::string text = tip->cost.empty() ? tip->refusal : tip->refusal + "  (COSTS " + tip->cost + ")";
     const float w = text_width(text, 2.0f);
