@@ -60,62 +60,60 @@ Widget card_widget(const CommandButton& b, size_t index) {
     return w;
 }
 
-// One line per button: the label, or its name without the cost on the shorter
-// attempts, with the hotkey in front under a keyboard.
-std::vector<Widget> one_line_card(const std::vector<CommandButton>& buttons, uint8_t mode, const Fit& fit) {
-    std::vector<Widget> out;
-    float x = 10.0f;
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        const CommandButton& b = buttons[i];
-        std::string text = fit.shorter ? split_label(b.label).first : b.label;
-        if (mode == 1) text = "[" + key_label(b.hotkey) + "] " + text;
-        Widget w = card_widget(b, i);
-        w.x = x;
-        w.y = 446.0f;
-        w.w = label_width(text) + fit.pad;
-        w.h = 26.0f;
-        w.text = std::move(text);
-        x += w.w + fit.gap;
-        out.push_back(std::move(w));
-    }
-    return out;
+// One line: the label, or its name without the cost on the shorter attempts, with
+// the hotkey in front under a keyboard.
+Widget one_line_button(const CommandButton& b, size_t index, uint8_t mode, const Fit& fit) {
+    std::string text = fit.shorter ? split_label(b.label).first : b.label;
+    if (mode == 1) text = "[" + key_label(b.hotkey) + "] " + text;
+    Widget w = card_widget(b, index);
+    w.y = 446.0f;
+    w.w = label_width(text) + fit.pad;
+    w.h = 26.0f;
+    w.text = std::move(text);
+    return w;
 }
 
-// The name on the first line; the hotkey, the refusal (or its short chip) or the
-// cost as chips on the second.
-std::vector<Widget> two_line_card(const std::vector<CommandButton>& buttons, uint8_t mode, const Fit& fit) {
-    std::vector<Widget> out;
+// Two lines: the name on the first; the hotkey, the refusal (or its short chip) or
+// the cost as chips on the second.
+Widget two_line_button(const CommandButton& b, size_t index, uint8_t mode, const Fit& fit) {
+    auto [text, number] = split_label(b.label);
+    Widget w = card_widget(b, index);
+    if (mode == 1) {
+        std::string key = key_label(b.hotkey);
+        if (!key.empty()) w.chips.push_back({std::move(key), w.enabled ? kChipKeyOn : kChipKeyOff});
+    }
+    if (!b.reason.empty()) {
+        if (b.reason == kNotEnoughOre) {
+            if (!number.empty()) w.chips.push_back({number, kChipCost});
+        } else {
+            w.chips.push_back({std::string(fit.shorter ? short_refusal(b.reason) : b.reason), kChipRefusal});
+        }
+    } else if (!number.empty()) {
+        w.chips.push_back({number, kChipPrice});
+    }
+    float chips = 0.0f;
+    for (size_t c = 0; c < w.chips.size(); ++c) chips += label_width(w.chips[c].text) + (c > 0 ? 8.0f : 0.0f);
+    w.y = 434.0f;
+    w.w = fit.pad + std::max({label_width(text), chips, 44.0f});
+    w.h = 38.0f;
+    w.text = std::move(text);
+    w.sub_text = std::move(number);
+    w.two_line = 1;
+    return w;
+}
+
+// The buttons side by side from x 10, `gap` apart; answers where the row ends.
+float lay_out_row(const std::vector<CommandButton>& buttons, uint8_t mode, const Fit& fit, bool one_line,
+                  std::vector<Widget>& out) {
+    out.clear();
     float x = 10.0f;
     for (size_t i = 0; i < buttons.size(); ++i) {
-        const CommandButton& b = buttons[i];
-        auto [text, number] = split_label(b.label);
-        Widget w = card_widget(b, i);
-        if (mode == 1) {
-            std::string key = key_label(b.hotkey);
-            if (!key.empty()) w.chips.push_back({std::move(key), w.enabled ? kChipKeyOn : kChipKeyOff});
-        }
-        if (!b.reason.empty()) {
-            if (b.reason == kNotEnoughOre) {
-                if (!number.empty()) w.chips.push_back({number, kChipCost});
-            } else {
-                w.chips.push_back({std::string(fit.shorter ? short_refusal(b.reason) : b.reason), kChipRefusal});
-            }
-        } else if (!number.empty()) {
-            w.chips.push_back({number, kChipPrice});
-        }
-        float chips = 0.0f;
-        for (size_t c = 0; c < w.chips.size(); ++c) chips += label_width(w.chips[c].text) + (c > 0 ? 8.0f : 0.0f);
+        Widget w = one_line ? one_line_button(buttons[i], i, mode, fit) : two_line_button(buttons[i], i, mode, fit);
         w.x = x;
-        w.y = 434.0f;
-        w.w = fit.pad + std::max({label_width(text), chips, 44.0f});
-        w.h = 38.0f;
-        w.text = std::move(text);
-        w.sub_text = std::move(number);
-        w.two_line = 1;
         x += w.w + fit.gap;
         out.push_back(std::move(w));
     }
-    return out;
+    return x;
 }
 
 }  // namespace
@@ -162,12 +160,9 @@ std::vector<Widget> hud_command_card(const Sim& sim, const Client& client) {
 
 std::vector<Widget> lay_out_card(const std::vector<CommandButton>& buttons, uint8_t mode, bool one_line) {
     std::vector<Widget> out;
-    if (buttons.empty()) return out;
     for (const Fit& fit : kFits) {
-        out = one_line ? one_line_card(buttons, mode, fit) : two_line_card(buttons, mode, fit);
-        const Widget& last = out.back();
         // The third attempt stands even when it does not fit.
-        if (last.x + last.w + fit.gap <= kCardRight) break;
+        if (lay_out_row(buttons, mode, fit, one_line, out) <= kCardRight) break;
     }
     return out;
 }
