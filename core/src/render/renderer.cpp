@@ -1,23 +1,17 @@
 #include "render/renderer.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "assets/art_meshes.h"
 #include "assets/model_reader.h"
+#include "base/report.h"
 #include "render/asset_source.h"
 #include "render/models.h"
 #include "render/render_options.h"
 #include "text/utf8.h"
 
 namespace {
-
-void print_line(const std::string& line) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
-}
 
 template <class T>
 std::span<const uint8_t> byte_view(const std::vector<T>& v) {
@@ -52,14 +46,14 @@ void install_extra_static_parts(Renderer& r) {
         if (path.empty()) continue;
         auto read = read_whole_file(path);
         if (auto* e = std::get_if<std::string>(&read)) {
-            print_line("static part " + path + " skipped: " + *e);
+            print_error_line("static part " + path + " skipped: " + *e);
             continue;
         }
         auto installed = load_static_part_file(r, std::move(std::get<std::vector<uint8_t>>(read)));
         if (auto* e = std::get_if<std::string>(&installed))
-            print_line("static part " + path + " skipped: " + *e);
+            print_error_line("static part " + path + " skipped: " + *e);
         else
-            print_line("static parts: " + std::to_string(std::get<uint64_t>(installed)) + " from " + path);
+            print_error_line("static parts: " + std::to_string(std::get<uint64_t>(installed)) + " from " + path);
     }
 }
 
@@ -131,14 +125,14 @@ void build(Renderer& r, const Sim& sim) {
     r.skinned_models.resize(kSkinnedSlots);
     auto skinned = skinned_mesh_program(gl);
     if (auto* e = std::get_if<std::string>(&skinned)) {
-        print_line("skinned characters disabled: " + *e);
+        print_error_line("skinned characters disabled: " + *e);
     } else {
         r.skinned_program = std::get<SkinnedProgram>(skinned);
         for (const SkinnedModelRow& row : hesh_skinned_rows()) {
             if (row.kind != kSentinelKind) continue;
             auto up = upload_skinned_model(r, row);
             if (auto* err = std::get_if<std::string>(&up))
-                print_line("skinned " + std::string(row.file) + " disabled: " + *err);
+                print_error_line("skinned " + std::string(row.file) + " disabled: " + *err);
             else
                 r.skinned_models[kSentinelKind] = std::move(std::get<SkinnedModelGpu>(up));
         }
@@ -147,7 +141,7 @@ void build(Renderer& r, const Sim& sim) {
     r.static_slots.resize(kStaticSlotsAtStart);
     auto baked = static_mesh_program(gl);
     if (auto* e = std::get_if<std::string>(&baked)) {
-        print_line("baked buildings disabled: " + *e);
+        print_error_line("baked buildings disabled: " + *e);
     } else {
         r.baked_program = std::get<BakedProgram>(baked);
         size_t slot = 5;
@@ -158,7 +152,7 @@ void build(Renderer& r, const Sim& sim) {
             if (auto* err = std::get_if<std::string>(&parsed)) up = std::move(*err);
             else up = upload_static_parts(r, std::move(std::get<StaticAsset>(parsed)));
             if (auto* err = std::get_if<std::string>(&up))
-                print_line("prop " + std::string(row.file) + " disabled: " + *err);
+                print_error_line("prop " + std::string(row.file) + " disabled: " + *err);
             else
                 r.static_slots[slot] = std::move(std::get<StaticModelGpu>(up));
             ++slot;
@@ -191,7 +185,7 @@ void build(Renderer& r, const Sim& sim) {
 
     const AssetBytes ore = read_asset(kOrePropFile, ore_prop_blob());
     auto installed = install_static_parts(r, ore.bytes());
-    if (auto* e = std::get_if<std::string>(&installed)) print_line("static part skipped: " + *e);
+    if (auto* e = std::get_if<std::string>(&installed)) print_error_line("static part skipped: " + *e);
     install_extra_static_parts(r);
 }
 
@@ -218,7 +212,7 @@ void renderer_load_map(Renderer& r, const Sim& sim) {
     for (const TerrainChunk& c : r.terrain_chunks) r.gl.glDeleteBuffers(1, &c.vbo);
     r.terrain_chunks.clear();
     auto chunks = build_terrain_chunks(r.gl, sim.grid);
-    if (auto* e = std::get_if<std::string>(&chunks)) print_line("terrain rebuild failed: " + *e);
+    if (auto* e = std::get_if<std::string>(&chunks)) print_error_line("terrain rebuild failed: " + *e);
     else r.terrain_chunks = std::move(std::get<std::vector<TerrainChunk>>(chunks));
     r.minimap = minimap_base_image(sim);
     r.minimap_dirty = 1;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "base/invariant.h"
+#include "client/client_update.h"
+#include "client/dispatch.h"
 #include "lib/seeds.h"
 #include "sim/bench_battle.h"
 #include "sim/proto_game.h"
@@ -33,7 +35,7 @@ Pad dpad_into_right_stick(const Pad& pad) {
 
 std::optional<Vec2> blue_base_centre(const Sim& sim) {
     for (const Building& b : sim.buildings) {
-        if (b.team == 0 && b.kind == 0 && building_standing(b) && building_finished(b)) {
+        if (b.team == 0 && b.kind == kBuildingMain && building_standing(b) && building_finished(b)) {
             return Vec2{static_cast<float>(b.centre_x) / 1024.0f, static_cast<float>(b.centre_y) / 1024.0f};
         }
     }
@@ -79,4 +81,6 @@ void scene_step(Scene& scene, const Pad& pad, std::span<const InputEvent> extra,
         pad_to_events(scene.pad_mapper, pad, scene.events, dt);
     }
     scene.events.insert(scene.events.end(), extra.begin(), extra.end());
+    for (const InputEvent& e : scene.events) client_action(client, e, *scene.sim);
+    client_update(client, *scene.sim);
 }
