@@ -147,6 +147,16 @@ TEST(RenderFrame, TacticalMapQuadAndInGameGate) {
     f.r->in_game = 0;
     draw(f, 1.1f);
     EXPECT_EQ(count_calls("glDrawArrays 0 6"), 0u) << "menus over the match: no map quad";
+    f.r->in_game = 1;
+    f.scene.client.paused = true;
+    draw(f, 1.2f);
+    EXPECT_EQ(count_calls("glDrawArrays 0 6"), 0u) << "the pause page hides the map";
+    f.scene.client.tactical_open = false;
+    draw(f, 1.3f);
+    EXPECT_EQ(count_calls("glDrawArrays 0 6"), 0u) << "nor the minimap while paused";
+    f.scene.client.paused = false;
+    draw(f, 1.4f);
+    EXPECT_EQ(count_calls("glDrawArrays 0 6"), 1u);
 }
 
 TEST(RenderFrame, ExtraPassesOnlyAddTerrainDraws) {
