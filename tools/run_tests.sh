@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the includes against the layers, builds kalvo twice (normal and with
-# AddressSanitizer + UBSan), runs every test in both, and runs each fuzz target for
-# a bounded time. Installs missing Debian packages.
+# AddressSanitizer + UBSan), runs every test in both, runs the audio tests under
+# ThreadSanitizer and each fuzz target for a bounded time. Installs missing Debian
+# packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,6 +32,13 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1
       -DKALVO_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp" "${xrun[@]}" ctest --test-dir build-asan -j "$jobs" --output-on-failure
+
+# The audio engine is shared by the main thread and the device thread: its tests
+# run again under ThreadSanitizer (only those targets are built).
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVO_TSAN=ON -DKALVO_BENCH=OFF >/dev/null
+cmake --build build-tsan -j "$jobs" --target test_audio test_audio_cell
+TSAN_OPTIONS="halt_on_error=1" build-tsan/tests/test_audio --gtest_brief=1
+TSAN_OPTIONS="halt_on_error=1" build-tsan/tests/test_audio_cell --gtest_brief=1
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_COMPILER=clang \
       -DCMAKE_CXX_COMPILER=clang++ -DKALVO_FUZZ=ON -DKALVO_TESTS=OFF -DKALVO_BENCH=OFF >/dev/null

@@ -60,6 +60,13 @@ void print_line(std::string_view line) {
     KALVO_INVARIANT(written);
 }
 
+void print_error_line(std::string_view line) {
+    std::fflush(stdout);
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
 namespace {
 
 // Shortest round-trip digits of v (no sign) and the decimal exponent of the

@@ -160,7 +160,7 @@ void draw_map_quad(Renderer& r, const Sim& sim, const Client& client, DrawCounts
 }  // namespace
 
 DrawCounts render_frame(Renderer& r, const Sim& sim, const Client& client, float alpha, float time) {
-    (void)alpha;   // units between ticks: drawn with their models
+    (void)alpha;
     DrawCounts counts{};
     const GlContext& gl = r.gl;
     // A people's models load once, the first time a match of theirs is drawn.
@@ -206,14 +206,8 @@ DrawCounts render_frame(Renderer& r, const Sim& sim, const Client& client, float
     for (uint32_t i = 0; i < r.extra_passes; ++i) draw_terrain(r, cx, cy, zoom, vp, counts);
     draw_overlay_triangles(r, vp, true, counts);
 
-    gl.glEnable(GL_BLEND);
-    gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    gl.glDepthMask(GL_FALSE);
-    gl.glDisable(GL_CULL_FACE);
-    gl.glDepthMask(GL_TRUE);
-    gl.glDisable(GL_BLEND);
-
-    if (!flags.no_minimap && r.in_game && sim.full_match) draw_map_quad(r, sim, client, counts);
+    // The pause page covers the map: no map image while the Client is paused.
+    if (!flags.no_minimap && r.in_game && sim.full_match && !client.paused) draw_map_quad(r, sim, client, counts);
     float identity[16];
     std::copy(kIdentity.begin(), kIdentity.end(), identity);
     draw_overlay_triangles(r, identity, false, counts);
