@@ -206,7 +206,8 @@ DrawCounts render_frame(Renderer& r, const Sim& sim, const Client& client, float
     for (uint32_t i = 0; i < r.extra_passes; ++i) draw_terrain(r, cx, cy, zoom, vp, counts);
     draw_overlay_triangles(r, vp, true, counts);
 
-    if (!flags.no_minimap && r.in_game && sim.full_match) draw_map_quad(r, sim, client, counts);
+    // The pause page covers the map: no map image while the Client is paused.
+    if (!flags.no_minimap && r.in_game && sim.full_match && !client.paused) draw_map_quad(r, sim, client, counts);
     float identity[16];
     std::copy(kIdentity.begin(), kIdentity.end(), identity);
     draw_overlay_triangles(r, identity, false, counts);
