@@ -5,6 +5,7 @@
 
 #include "base/invariant.h"
 #include "base/report.h"
+#include "client/selection.h"
 #include "text/utf8.h"
 #include "script_commands.h"
 #include "script_filters.h"
@@ -20,11 +21,6 @@ InputEvent key_event(char32_t key) { return input_event_code(InputTag::Hotkey, s
 
 Vec2 ground_point(const ScriptState& s, float x, float y) {
     return ground_to_screen(s.scene.client.camera, s.scene.client.zoom, x, y);
-}
-
-void clear_selection(Client& client) {
-    client.selected.fill(0);
-    client.selected_building.reset();
 }
 
 // A key that arms a targeting mode, then, with a point, the pointer on the

@@ -318,3 +318,52 @@ TEST(ScriptCliWindow, ScreenshotHashIsTheBattleScriptsAndAWindowedRunReportsAlik
     EXPECT_EQ(st.st_size, 921615);
     EXPECT_EQ(lines_starting(headless.out, "SHOT "), std::vector<std::string>{"SHOT battle.ppm: skipped (--sim-only)"});
 }
+
+struct ScenarioCase {
+    const char* file;
+    int status;
+    const char* fails;
+    std::vector<std::string> lines;   // report lines the run must print, in order
+};
+TEST(ScriptCli, ScenarioScriptsOfTheRepository) {
+    const ScenarioCase cases[] = {
+        {"proto_economy.txt",
+         0,
+         "0",
+         {"EXPECT queue_min 2: got 2 -> PASS", "EXPECT age_min 2: got 2 -> PASS",
+          "BUILD granary at (26,60): mode=None msg=\"\"", "EXPECT granaries_min 1: got 1 -> PASS",
+          "BUILD granary at (21,63): mode=Place(1) msg=\"BLOCKED\"",
+          "BUILD granary at (100,100): mode=Place(1) msg=\"TOO FAR FROM YOUR BASE\""}},
+        {"proto_orders.txt",
+         0,
+         "0",
+         {"EXPECT commands_min 1: got 1 -> PASS", "EXPECT commands_min 2: got 2 -> PASS"}},
+        {"oru_walking_camp.txt",
+         0,
+         "0",
+         {"WALKCAMP mode=None msg=\"\" walk=0", "EXPECT camp_walking 1: got 1 -> PASS",
+          "EXPECT camp_walking 0: got 0 -> PASS"}},
+        {"battle_camera.txt", 0, "0", {"EXPECT selected_min 65: got 65 -> PASS"}},
+        {"battle_hashes.txt", 0, "0", {}},
+        {"battle_shot.txt", 0, "0", {"SHOT battle.ppm: skipped (--sim-only)"}},
+        {"deliberate_failures.txt", 2, "4", {"EXPECT winner none: got none -> PASS"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Played p = play_file(data_script(c.file), {"--sim-only"});
+        EXPECT_EQ(p.run.status, c.status) << p.run.err;
+        EXPECT_EQ(field_of(p.done, "fails"), c.fails) << p.done;
+        size_t at = 0;
+        for (const std::string& want : c.lines) {
+            while (at < p.report.size() && p.report[at] != want) ++at;
+            EXPECT_LT(at, p.report.size()) << "missing or out of order: " << want << "\n" << joined(p.report);
+        }
+        for (const std::string& l : p.report) {
+            if (starts_with(l, "EXPECT ") && c.status == 0) {
+                EXPECT_TRUE(l.ends_with("PASS")) << l;
+            }
+        }
+        const auto stats = lines_starting(p.run.out, "STATS ");
+        for (const std::string& s : stats) EXPECT_EQ(field_of(s, "winner"), "none") << s;
+    }
+}

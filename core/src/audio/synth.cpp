@@ -16,8 +16,11 @@ constexpr float kPi = 3.14159265f;
 
 // Angular speed of a tone, rounded once to single precision.
 float w(double hz) { return static_cast<float>(kTwoPi * hz); }
+// expf, skipping the call where the result is 0 anyway (below about -103.97 it
+// rounds to zero): most envelopes have died long before an effect ends.
+float exp_or_zero(float x) { return x < -104.0f ? 0.0f : expf(x); }
 // Decay with time constant tau seconds.
-float E(float t, float tau) { return expf(t / -tau); }
+float E(float t, float tau) { return exp_or_zero(t / -tau); }
 float S(float t, float wt) { return sinf(t * wt); }
 // Linear attack over a seconds.
 float A(float t, float a) { return std::min(t / a, 1.0f); }
@@ -259,7 +262,7 @@ void recipe(uint8_t id, std::vector<float>& x, Noise& n) {
             const float n0 = n.next();
             float k = 0.0f;
             for (float c : kCracks) {
-                if (t >= c) k += 0.25f * n.next() * expf((t - c) / -0.012f);
+                if (t >= c) k += 0.25f * n.next() * exp_or_zero((t - c) / -0.012f);
             }
             f.run(n0, F, 0.8f);
             const float rumble = 2.2f * f.low * (1.0f - E(t, 0.05f)) * E(t, 0.65f);
