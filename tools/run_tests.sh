@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 need=(python3 cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
-      libsdl2-dev xvfb xauth libgl1-mesa-dri libegl-mesa0 libgles2)
+      libsdl2-dev xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0 libgles2)
 missing=()
 for p in "${need[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then

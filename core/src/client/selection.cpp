@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/invariant.h"
+#include "base/screen.h"
 #include "client/camera.h"
 #include "sim/tables.h"
 
@@ -19,7 +20,7 @@ constexpr float kBoxSideSlack = 4.0f, kBoxTopSlack = 8.0f;
 
 float pixel_unit(const Client& c) { return kTileStepPixels / c.zoom; }
 
-bool on_screen(Vec2 s) { return s.x >= 0.0f && s.x < 640.0f && s.y >= 0.0f && s.y < 480.0f; }
+bool on_screen(Vec2 s) { return s.x >= 0.0f && s.x < kScreenW && s.y >= 0.0f && s.y < kScreenH; }
 
 const char* worker_word(uint8_t people) {
     switch (people) {

@@ -90,10 +90,13 @@ Push separation(const Sim& sim, const Unit& u, uint16_t index, bool flier) {
     Push p;
     for (const HashRuns& runs : sim.spatial.team) {
         for_hash_cells(runs, u.x, u.y, 1, [&](const HashEntry& o) {
-            if (o.unit == index || (o.kind == kUnitGlider) != flier) return;
             const int64_t dx = int64_t{u.x} - o.x, dy = int64_t{u.y} - o.y;
-            // Most neighbours in the window are ruled out without the estimate.
-            if (dx >= kPushBox || dx <= -kPushBox || dy >= kPushBox || dy <= -kPushBox) return;
+            // Most neighbours in the window are ruled out by the box alone, so it
+            // comes first: |dx| and |dy| below kPushBox, one unsigned compare each.
+            if (static_cast<uint64_t>(dx + kPushBox - 1) >= 2 * kPushBox - 1 ||
+                static_cast<uint64_t>(dy + kPushBox - 1) >= 2 * kPushBox - 1)
+                return;
+            if (o.unit == index || (o.kind == kUnitGlider) != flier) return;
             const int64_t e = dist_estimate(dx, dy);
             if (e >= kPushReach) return;
             ++p.count;
@@ -302,6 +305,7 @@ void rebuild_spatial_hash(Sim& sim) {
     SpatialHash& h = sim.spatial;
     for (HashRuns& r : h.team) r.start.fill(0);
     std::array<uint16_t, kMaxUnits> cell{};
+    std::array<int32_t, 2> lo{kHashCells, kHashCells}, hi{-1, -1};   // the cells in use per team
     const size_t n = sim.units.size();
     for (size_t i = 0; i < n; ++i) {
         Unit& u = sim.units[i];
@@ -310,14 +314,20 @@ void rebuild_spatial_hash(Sim& sim) {
         u.prev_facing = u.facing;
         h.entry_of[i] = kNotHashed;
         if (!unit_live(u)) continue;
-        cell[i] = static_cast<uint16_t>(hash_cell_of(u.y) * kHashSide + hash_cell_of(u.x));
-        ++h.team[u.team & 1].start[cell[i]];
+        const int32_t c = hash_cell_of(u.y) * kHashSide + hash_cell_of(u.x);
+        cell[i] = static_cast<uint16_t>(c);
+        ++h.team[u.team & 1].start[static_cast<size_t>(c)];
+        lo[u.team & 1] = std::min(lo[u.team & 1], c);
+        hi[u.team & 1] = std::max(hi[u.team & 1], c);
     }
-    // Counts to the end of each cell, then every unit steps its cell's end down to
-    // its own entry, which leaves each start at the cell's first entry.
-    for (HashRuns& r : h.team) {
-        for (int32_t c = 1; c < kHashCells; ++c) r.start[static_cast<size_t>(c)] += r.start[static_cast<size_t>(c - 1)];
-        r.start[kHashCells] = r.start[kHashCells - 1];
+    // Counts to the end of each cell (summed over the cells in use only; the cells
+    // past them end where the last one does), then every unit steps its cell's end
+    // down to its own entry, which leaves each start at the cell's first entry.
+    for (int32_t t = 0; t < 2; ++t) {
+        HashRuns& r = h.team[static_cast<size_t>(t)];
+        if (hi[t] < 0) continue;
+        for (int32_t c = lo[t] + 1; c <= hi[t]; ++c) r.start[static_cast<size_t>(c)] += r.start[static_cast<size_t>(c - 1)];
+        std::fill(r.start.begin() + hi[t] + 1, r.start.end(), r.start[static_cast<size_t>(hi[t])]);
     }
     for (size_t i = n; i-- > 0;) {
         const Unit& u = sim.units[i];
