@@ -22,6 +22,15 @@ constexpr double kPadSearchSeconds = 2.0;
 
 double seconds_between(uint64_t t0, uint64_t t1) { return span_ms(t0, t1) / 1000.0; }
 
+// Every window event waiting, into the key state; true when one asks to quit (the
+// window closed, Escape, or SIGTERM and SIGINT, which SDL turns into a quit event).
+bool poll_window_events(const Platform& platform, KeyState& keys) {
+    bool quit = false;
+    SDL_Event event;
+    while (platform.sdl.SDL_PollEvent(&event) != 0) quit |= apply_window_event(keys, event);
+    return quit;
+}
+
 uint64_t selected_units(const Client& client) {
     uint64_t n = 0;
     for (uint8_t flag : client.selected) n += flag;
@@ -96,8 +105,7 @@ void run_loop(const RunOptions& o, Platform platform, bool bench) {
     for (;;) {
         if (time_limit_reached(o.seconds, seconds_between(run_start, monotonic_ns()))) break;
 
-        SDL_Event event;
-        while (platform.sdl.SDL_PollEvent(&event) != 0) quit |= apply_window_event(keys, event);
+        quit |= poll_window_events(platform, keys);
 
         if (pad_device.kind == PadKind::None && seconds_between(last_pad_search, monotonic_ns()) > kPadSearchSeconds) {
             last_pad_search = monotonic_ns();
@@ -182,10 +190,21 @@ void run_loop(const RunOptions& o, Platform platform, bool bench) {
     platform_shutdown(platform, [&app] { app = WindowApp{}; });
 }
 
-void run_screenshot(const RunOptions& o, Platform platform) {
+int run_screenshot(const RunOptions& o, Platform platform) {
     WindowApp app = build_app(std::move(platform.gl), o);
     Sim& sim = *app.scene.sim;
-    for (uint32_t i = 0; i < o.shot_ticks; ++i) sim_tick(sim);
+    // Thousands of ticks may stand before the one frame; a quit between them ends
+    // the run at once, without a file.
+    KeyState keys;
+    for (uint32_t i = 0; i < o.shot_ticks; ++i) {
+        if (poll_window_events(platform, keys)) {
+            print_error_line("screenshot " + *o.screenshot + " not written: quit after " + std::to_string(sim.tick) +
+                             " of " + std::to_string(o.shot_ticks) + " ticks");
+            platform_shutdown(platform, [&app] { app = WindowApp{}; });
+            return 1;
+        }
+        sim_tick(sim);
+    }
     Renderer& renderer = *app.renderer;
     const float alpha = static_cast<float>(std::clamp(10.0 * app.accumulator, 0.0, 1.0));
     const DrawCounts counts = render_frame(renderer, sim, app.scene.client, alpha, 3.0f);
@@ -194,4 +213,5 @@ void run_screenshot(const RunOptions& o, Platform platform) {
     if (auto error = write_ppm(*o.screenshot, pixels)) fatal_exit(*error);
     print_line(screenshot_line(*o.screenshot, counts.draw_calls, counts.triangles, sim.tick, sim.last_hash));
     platform_shutdown(platform, [&app] { app = WindowApp{}; });
+    return 0;
 }

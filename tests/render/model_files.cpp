@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "assets/asset_writer.h"
+#include "test_support.h"
 
 BakedLod tiny_lod(uint32_t width, uint32_t height) {
     BakedLod lod;
@@ -54,9 +55,9 @@ std::vector<uint8_t> skinned_file(const std::vector<std::string>& clips, int lod
 }
 
 TempDir::TempDir() {
-    char tmpl[] = "/tmp/kalvo_render_XXXXXX";
-    const char* made = mkdtemp(tmpl);
-    path = made ? made : "/tmp";
+    std::string tmpl = temp_dir() + "kalvo_render_XXXXXX";
+    const char* made = mkdtemp(tmpl.data());
+    path = made ? made : temp_dir();
 }
 
 TempDir::~TempDir() {

@@ -21,6 +21,9 @@ std::string fmt_json_quoted(std::string_view s);
 // are never lost to a later stop and keep their order with standard error. A
 // failed write is a broken invariant.
 void print_line(std::string_view line);
+// A diagnostic: one line on standard error, after what standard output holds, so
+// the two streams keep their order when they go to one place.
+void print_error_line(std::string_view line);
 
 // Floats in the shortest digits that read back as the same value, never with an
 // exponent: 1 for 1.0, 0.1, 100000000000000000000 for 1e20, -0 for -0.0.
