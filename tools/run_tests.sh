@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds kalvo twice (normal and with AddressSanitizer + UBSan), runs every test in
-# both, and runs each fuzz target for a bounded time. Installs missing Debian packages.
+# Checks the includes against the layers, builds kalvo twice (normal and with
+# AddressSanitizer + UBSan), runs every test in both, and runs each fuzz target for
+# a bounded time. Installs missing Debian packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-need=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
+need=(python3 cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
       libsdl2-dev xvfb xauth libgl1-mesa-dri libegl-mesa0 libgles2)
 missing=()
 for p in "${need[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
@@ -13,6 +14,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
 fi
+
+# The walls between the layers: no #include may go up a layer.
+python3 tools/check_layers.py
 
 jobs=$(nproc)
 export SDL_AUDIODRIVER=dummy

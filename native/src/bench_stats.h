@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/clock.h"
+#include "base/clock.h"
 
 // Milliseconds per event; each series grows by one entry per event.
 struct BenchSamples {

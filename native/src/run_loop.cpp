@@ -8,12 +8,13 @@
 #include "bench_orders.h"
 #include "bench_report.h"
 #include "client/pad.h"
+#include "headless.h"
 #include "pads.h"
+#include "process.h"
 #include "render/frame.h"
 #include "render/renderer.h"
-#include "run_modes.h"
 #include "sim/tick.h"
-#include "window_modes.h"
+#include "window_app.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/report.h"
-#include "run_modes.h"
+#include "process.h"
 #include "sdl_text.h"
 
 const char* const kWindowTitle = "vavudodere";

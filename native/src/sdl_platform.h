@@ -8,8 +8,8 @@
 #include <string>
 #include <variant>
 
+#include "render/gl_api.h"
 #include "sdl_api.h"
-#include "sdl_gl.h"
 
 constexpr int kWindowWidth = 640;
 constexpr int kWindowHeight = 480;

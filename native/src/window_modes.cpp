@@ -1,31 +1,12 @@
 #include "window_modes.h"
 
-#include <string>
 #include <utility>
-#include <variant>
 
-#include "render/renderer.h"
+#include "process.h"
 #include "run_loop.h"
-#include "run_modes.h"
 #include "sdl_platform.h"
 
-WindowApp::WindowApp() = default;
-WindowApp::WindowApp(WindowApp&&) noexcept = default;
-WindowApp& WindowApp::operator=(WindowApp&&) noexcept = default;
-WindowApp::~WindowApp() = default;
-
-WindowApp build_app(GlContext gl, const RunOptions& o) {
-    WindowApp app;
-    app.scene = o.game ? scene_new_default() : scene_new_bench(o.units);
-    auto made = renderer_new(std::move(gl), *app.scene.sim);
-    if (auto* error = std::get_if<std::string>(&made)) {
-        app.scene = Scene{};
-        fatal_exit(*error);
-    }
-    app.renderer = std::move(std::get<0>(made));
-    app.scene.sim->ai_level[1] = o.difficulty;
-    return app;
-}
+double bench_seconds(double seconds) { return seconds > 0.0 ? seconds : 30.0; }
 
 int run_window_mode(const RunOptions& o) {
     // The menus and the load sweep come with the app shell; stop before opening

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#include "headless.h"
+#include "process.h"
+#include "window_modes.h"
+
 namespace {
 
 RunOptions options_of(const std::vector<const char*>& list) {

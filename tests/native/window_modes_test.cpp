@@ -14,9 +14,9 @@
 
 #include "base/report.h"
 #include "child_run.h"
+#include "headless.h"
 #include "options.h"
 #include "sim/sim.h"
-#include "run_modes.h"
 #include "test_support.h"
 #include "window_modes.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sdl_gl.h"
+#include "render/gl_api.h"
 
 struct FakeGlState {
     std::vector<std::string> calls;

@@ -1,7 +1,7 @@
 // The overlay lists the frame fills never pass the vertex buffer's share.
 #include <gtest/gtest.h>
 
-#include "hud/overlay.h"
+#include "text/overlay.h"
 
 namespace {
 

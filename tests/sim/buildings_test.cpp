@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <tuple>
+
 #include "econ_fixture.h"
 #include "sim/orders.h"
 #include "sim/rules.h"
 #include "sim/tick.h"
+#include "sim/walking_camp.h"
 
 namespace {
 
@@ -537,6 +542,105 @@ TEST(WalkingCamp, HitStops) {
     EXPECT_EQ(b.walk_ticks, 0);
     for (int k = 0; k < 40; ++k) pass(e.s());
     EXPECT_EQ(b.tile_x, 50);
+}
+
+// A straight wall across the way sends the camp down and back up again; the walk
+// settles after its step limit, and a new Relocate walks afresh.
+TEST(WalkingCamp, WallAcrossTheWaySettles) {
+    Econ e(kPeopleOru, kPeopleHesh);
+    const uint16_t camp = e.building(0, kBuildingMain, 50, 50);
+    for (int y = 30; y < 70; ++y) set_tile(e.s(), 54, y, kTileWall);
+    order(e.s(), 0, cmd_relocate(camp, 60, 50));
+    sim_tick(e.s());
+    Building& b = e.s().buildings[camp];
+    ASSERT_EQ(b.walking, kWalkRising);
+    int steps = 0, ticks = 0;
+    while (b.walking != kWalkSettling && ticks < 5000) {
+        const int16_t x = b.tile_x, y = b.tile_y;
+        pass(e.s());
+        ++ticks;
+        if (b.tile_x != x || b.tile_y != y) ++steps;
+        EXPECT_LT(b.tile_x, 52) << "never through the wall";
+    }
+    EXPECT_EQ(b.walking, kWalkSettling);
+    EXPECT_EQ(steps, kMaxWalkSteps);
+    for (int k = 0; k < 30; ++k) pass(e.s());
+    EXPECT_EQ(b.walking, kWalkSettled);
+    EXPECT_EQ(b.walk_x, -1);
+
+    const int16_t from_y = b.tile_y;
+    order(e.s(), 0, cmd_relocate(camp, b.tile_x, from_y - 5));
+    sim_tick(e.s());
+    ASSERT_EQ(b.walking, kWalkRising);
+    for (int k = 0; k < 30 + 16; ++k) pass(e.s());
+    EXPECT_EQ(b.tile_y, from_y - 1) << "the new walk is not cut short by the old count";
+}
+
+// Random walks over scattered rock: every walk that ends on its own ends well
+// inside the step limit, at the same tile as without the limit; the walks that
+// would go on forever settle at the limit.
+TEST(WalkingCamp, StepLimitLeavesEndingWalksAlone) {
+    Econ e(kPeopleOru, kPeopleHesh);
+    const uint16_t camp = e.building(0, kBuildingMain, 64, 64);
+    std::mt19937 rng(1234);
+    int ended = 0, endless = 0, longest = 0;
+    for (int walk = 0; walk < 3000; ++walk) {
+        Sim& s = e.s();
+        for (int y = 30; y < 100; ++y)
+            for (int x = 30; x < 100; ++x) set_tile(s, x, y, kTileFree);
+        const int rock_per_mille = static_cast<int>(rng() % 300);
+        for (int y = 30; y < 100; ++y)
+            for (int x = 30; x < 100; ++x)
+                if (static_cast<int>(rng() % 1000) < rock_per_mille) set_tile(s, x, y, rng() % 4 ? kTileRock : kTileWall);
+        Building& b = s.buildings[camp];
+        for (int y = 63; y < 68; ++y)
+            for (int x = 63; x < 68; ++x) set_tile(s, x, y, kTileFree);
+        b.tile_x = b.tile_y = 64;
+        mark_footprint(s, b, kTileBuilding);
+        int wx = 0, wy = 0, tries = 0;
+        do {
+            wx = 64 + static_cast<int>(rng() % 49) - 24;
+            wy = 64 + static_cast<int>(rng() % 49) - 24;
+        } while (((wx == 64 && wy == 64) || !can_relocate(s, camp, wx, wy)) && ++tries < 100);
+        if (tries == 100) continue;
+        const TileGrid grid = s.grid;
+
+        // Without the limit (the count held at 0), then with it, from the same start.
+        auto run = [&](bool limited) {
+            s.grid = grid;
+            b.tile_x = b.tile_y = 64;
+            b.walking = kWalkWalking;
+            b.walk_x = static_cast<int16_t>(wx);
+            b.walk_y = static_cast<int16_t>(wy);
+            b.walk_steps = 0;
+            int steps = 0;
+            while (b.walking == kWalkWalking && steps < 400) {
+                if (!limited) b.walk_steps = 0;
+                const int16_t x = b.tile_x, y = b.tile_y;
+                walking_camp_step(s, camp);
+                if (b.tile_x != x || b.tile_y != y) ++steps;
+            }
+            return std::tuple{steps, b.tile_x, b.tile_y, b.walking};
+        };
+        const auto [free_steps, free_x, free_y, free_walking] = run(false);
+        const auto [steps, x, y, walking] = run(true);
+        SCOPED_TRACE(::testing::Message() << "walk " << walk << " to " << wx << "," << wy);
+        if (free_walking != kWalkWalking) {
+            ++ended;
+            longest = std::max(longest, free_steps);
+            EXPECT_LT(free_steps, kMaxWalkSteps);
+            EXPECT_EQ(std::tuple(steps, x, y), std::tuple(free_steps, free_x, free_y));
+        } else {
+            ++endless;
+            EXPECT_EQ(steps, kMaxWalkSteps);
+        }
+        EXPECT_EQ(walking, kWalkSettling);
+    }
+    RecordProperty("walks_ended", ended);
+    RecordProperty("walks_endless", endless);
+    RecordProperty("longest_walk", longest);
+    EXPECT_GT(ended, 2000);
+    EXPECT_GT(endless, 0);
 }
 
 // A farm's node: made when the farm is finished, regrows every 60 ticks, gone with the farm.

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "hud/font.h"
+#include "text/font.h"
 
 static void BM_DrawTextHudLine(benchmark::State& state) {
     std::vector<ColorVertex> verts;

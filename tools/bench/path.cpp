@@ -8,7 +8,7 @@
 
 #include "path/astar.h"
 #include "path/flow.h"
-#include "path/steer.h"
+#include "sim/steer.h"
 
 namespace {
 

@@ -4,6 +4,9 @@
 // deep coverage even without a corpus, starting from small valid models.
 #include "assets/asset_writer.h"
 #include "assets/clips.h"
+#include "assets/faction_props.h"
+#include "assets/fighter_props.h"
+#include "assets/tool_attach.h"
 #include "assets/model_reader.h"
 
 #include <cstddef>
@@ -53,12 +56,17 @@ const std::vector<uint8_t>& static_seed() {
 const std::vector<uint8_t>& skinned_seed() {
     static const std::vector<uint8_t> body = [] {
         SkinnedAsset a;
+        static const char* const kBones[24] = {
+            "Hips", "Spine02", "Spine01", "Spine", "neck", "Head", "head_end", "headfront",
+            "LeftShoulder", "LeftArm", "LeftForeArm", "LeftHand", "RightShoulder", "RightArm", "RightForeArm",
+            "RightHand", "LeftUpLeg", "LeftLeg", "LeftFoot", "LeftToeBase", "RightUpLeg", "RightLeg", "RightFoot",
+            "RightToeBase"};
         for (int b = 0; b < 24; ++b) {
-            a.bone_names.push_back(b == 0 ? "Hips" : "bone");
+            a.bone_names.push_back(kBones[b]);
             a.parents.push_back(static_cast<int16_t>(b - 1));
-            a.bind_heads.push_back({0.0f, 0.0f, 0.05f * float(b)});
+            a.bind_heads.push_back({0.01f * float(b % 3), 0.02f * float(b % 5), 0.05f * float(b)});
         }
-        for (const char* name : {"idle", "attack"}) {
+        for (const char* name : {"idle", "attack", "work", "carry"}) {
             Clip c;
             c.name = name;
             c.fps = 20.0f;
@@ -103,6 +111,17 @@ void use(const SkinnedAsset& a) {
             sample_clip(a, c, out, t);
     (void)find_clip(a.clips, "idle", "fuzz.bin");
     (void)find_clip_opt(a.clips, "walk");
+    // The attachers run on every model the Renderer loads, in its order.
+    static const char* const kNames[] = {"hesh_fighter.bin", "hesh_breaker.bin", "hesh_worker.bin",
+                                         "oru_tinker.bin",   "oru_guard.bin",    "oru_slinger.bin",
+                                         "thalm_hauler.bin", "thalm_guard.bin",  "thalm_pearl.bin",
+                                         "thalm_cantor.bin"};
+    for (const char* name : kNames) {
+        SkinnedAsset copy = a;
+        if (name == kNames[0] && attach_two_hand_prop(copy)) continue;
+        if (attach_faction_props(name, copy)) continue;
+        (void)attach_tools(name, copy);
+    }
 }
 
 void parse_both(std::span<const uint8_t> container) {

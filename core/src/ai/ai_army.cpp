@@ -139,12 +139,13 @@ UnitLists sort_units(const Sim& sim, const AiPass& p, const std::optional<TilePo
     l.raiders.reserve(kMaxRaiders);
     int64_t fighters = 0;
     for (const Unit& u : sim.units)
-        fighters += (unit_live(u) && u.team == p.team && u.kind != kUnitWorker && u.kind != 6 && u.kind != 8) ? 1 : 0;
+        fighters += (unit_live(u) && u.team == p.team && u.kind != kUnitWorker && u.kind != kUnitJackal &&
+                     u.kind != kUnitGlider) ? 1 : 0;
     for (size_t i = 0; i < sim.units.size(); ++i) {
         const Unit& u = sim.units[i];
         if (!unit_live(u) || u.team != p.team || u.kind == kUnitWorker || u.hold != 0) continue;
         const uint16_t idx = static_cast<uint16_t>(i);
-        if ((u.kind == 6 || u.kind == 8) && fighters > 2) {
+        if ((u.kind == kUnitJackal || u.kind == kUnitGlider) && fighters > 2) {
             if (l.raiders.size() < kMaxRaiders) l.raiders.push_back(idx);
             continue;
         }

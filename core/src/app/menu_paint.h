@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/menu_row.h"
-#include "hud/overlay.h"
+#include "text/overlay.h"
 
 // The round emblem of the title screen and the main menu, centred on x = 320; every
 // colour carries the given alpha.

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "app/app.h"
-#include "hud/utf8.h"
+#include "text/utf8.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-namespace {
-
 Vec3 transform_point(const float* m, Vec3 p) {
     return {((m[0] * p.x + m[1] * p.y) + m[2] * p.z) + m[3], ((m[4] * p.x + m[5] * p.y) + m[6] * p.z) + m[7],
             ((m[8] * p.x + m[9] * p.y) + m[10] * p.z) + m[11]};
 }
+
+namespace {
 
 Vec3 transform_dir(const float* m, Vec3 v) {
     return {(m[0] * v.x + m[1] * v.y) + m[2] * v.z, (m[4] * v.x + m[5] * v.y) + m[6] * v.z,
@@ -142,4 +142,14 @@ void mesh_sphere(MeshBuilder& m, Vec3 c, uint32_t s, uint32_t t, float r) {
             }
         }
     }
+}
+
+std::optional<std::string> append_builder(BakedLod& lod, MeshBuilder&& m) {
+    const size_t base = lod.vertices.size();
+    if (base + m.vertices.size() > kMaxLodVertices) return std::string("too many vertices");
+    lod.vertices.insert(lod.vertices.end(), m.vertices.begin(), m.vertices.end());
+    lod.indices.reserve(lod.indices.size() + m.indices.size());
+    for (const uint16_t i : m.indices) lod.indices.push_back(static_cast<uint16_t>(base + i));
+    m = MeshBuilder{};
+    return std::nullopt;
 }

@@ -7,6 +7,8 @@
 #include "assets/vec3.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 struct MeshBuilder {
@@ -19,6 +21,9 @@ struct MeshBuilder {
 // Material bytes of attachments: plain vertex colour, and vertex colour in team colour.
 inline constexpr uint8_t kMaterialPlain = 128;
 inline constexpr uint8_t kMaterialTeam = 255;
+
+// M * (p, 1) for a row-major 3x4 matrix, each row summed left to right.
+Vec3 transform_point(const float* m, Vec3 p);
 
 // A unit-vector component as a signed byte: x * 127 rounded half away from zero.
 int8_t pack_snorm8(float x);
@@ -35,3 +40,7 @@ void mesh_box(MeshBuilder& m, Vec3 c, Vec3 a0, Vec3 a1, Vec3 a2, float h0, float
               uint8_t material);
 // A ball in team colour of s slices and t stacks.
 void mesh_sphere(MeshBuilder& m, Vec3 c, uint32_t s, uint32_t t, float r);
+
+// Merges a builder into a LOD, its indices offset by the LOD's vertex count; a LOD
+// that would pass 65535 vertices is left as it was: "too many vertices".
+std::optional<std::string> append_builder(BakedLod& lod, MeshBuilder&& m);

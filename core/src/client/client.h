@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "audio/director.h"
+#include "client/audio_director.h"
 #include "client/vec2.h"
 #include "sim/sim.h"
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "base/invariant.h"
+#include "base/tile_units.h"
 
 PathScratch path_scratch_new() { return PathScratch{}; }
 
@@ -42,11 +43,11 @@ uint8_t pull_path(GridView grid, const uint16_t* path, int32_t m, std::span<uint
     int32_t k = 0;
     for (;;) {
         const int32_t ax = path[a] % kMapSide, ay = path[a] / kMapSide;
-        const int32_t x0 = ax * 1024 + 512, y0 = ay * 1024 + 512;
+        const int32_t x0 = tile_centre(ax), y0 = tile_centre(ay);
         int32_t l = a + 1;
         for (int32_t c = std::min(m, a + kPathLookAhead); c >= a + 2; --c) {
             const int32_t lx = path[c] % kMapSide, ly = path[c] / kMapSide;
-            if (line_walkable(grid, x0, y0, lx * 1024 + 512, ly * 1024 + 512)) {
+            if (line_walkable(grid, x0, y0, tile_centre(lx), tile_centre(ly))) {
                 l = c;
                 break;
             }
@@ -57,6 +58,111 @@ uint8_t pull_path(GridView grid, const uint16_t* path, int32_t m, std::span<uint
         a = l;
     }
 }
+
+// The open list of one search (see PathScratch): the keys at the smallest f on a
+// stack, the groups above it by f mod 32, each sorted once when the search reaches
+// it. Kept inline in the search loop for speed.
+struct OpenList {
+    uint32_t* level;            // kPathLevels groups of kPathHeapCap keys
+    uint32_t* level_len;
+    uint32_t* near;             // keys at f_now reached from f_now, smallest on top
+    uint32_t* stale;            // keys of the current group whose tile was expanded meanwhile
+    uint32_t f_now;             // the smallest f still open
+    uint32_t near_len = 0, near_base = 0;
+    const uint32_t* run = nullptr;   // the live keys of the group of f_now, sorted, read from run_at
+    uint32_t run_at = 0, run_len = 0, run_key = 0;
+    uint32_t filled = 0;        // groups above f_now holding keys, bit f mod 32
+    uint32_t open_len = 0;      // open keys, not counting the stale ones set aside
+    uint32_t stale_len = 0, stale_at = 0;
+    bool stale_sorted = false;
+
+    // The smallest open key into key; false when nothing is open.
+    bool pop(const uint32_t* mark, uint32_t& key) {
+        for (;;) {
+            if (near_len > 0) {
+                key = near[--near_len];
+                break;
+            }
+            if (run_at < run_len) {
+                key = run_key = run[run_at++];
+                break;
+            }
+            stale_len = 0;   // the group is done: its stale keys are passed too
+            if (filled == 0) return false;
+            next_group(mark);
+        }
+        --open_len;
+        return true;
+    }
+
+    // Moves on to the next group holding keys. Lower groups are all done, so a key
+    // whose tile is expanded is stale. No key that stays can turn stale: a cheaper
+    // key now would have a lower f.
+    void next_group(const uint32_t* mark) {
+        f_now += static_cast<uint32_t>(std::countr_zero(std::rotr(filled, static_cast<int>(f_now % kPathLevels))));
+        const uint32_t b = f_now % kPathLevels;
+        uint32_t* group = level + b * kPathHeapCap;
+        const uint32_t len = level_len[b];
+        level_len[b] = 0;
+        filled &= ~(1u << b);
+        uint32_t live = 0;
+        for (uint32_t i = 0; i < len; ++i) {
+            const uint32_t k = group[i];
+            if (mark[k & 0x3FFFu] & kPathClosed) {
+                stale[stale_len++] = k;
+            } else {
+                group[live++] = k;
+            }
+        }
+        open_len -= stale_len;
+        stale_at = 0;
+        stale_sorted = false;
+        std::sort(group, group + live);
+        run = group;
+        run_len = live;
+        run_at = 0;
+    }
+
+    // Stale keys of the current group still count as open entries until the search
+    // passes them in key order, i.e. those above the last key taken from the run;
+    // counting that needs them sorted, which is only worth doing when the open list
+    // is close to its limit.
+    uint32_t stale_open() {
+        if (!stale_sorted) {
+            std::sort(stale, stale + stale_len);
+            stale_sorted = true;
+        }
+        while (stale_at < stale_len && stale[stale_at] < run_key) ++stale_at;
+        return stale_len - stale_at;
+    }
+    uint32_t entries() { return open_len + stale_open(); }
+    bool full() {
+        return open_len + (stale_len - stale_at) >= kPathHeapCap && open_len + stale_open() >= kPathHeapCap;
+    }
+
+    // Before the steps of one expanded tile.
+    void start_tile() { near_base = near_len; }
+    void push_near(uint32_t key) {
+        near[near_len++] = key;
+        ++open_len;
+    }
+    // A key of f value f (f_now to f_now + 28: the estimate is consistent).
+    void push(uint32_t key, uint32_t f) {
+        ++open_len;
+        const uint32_t rise = f - f_now;
+        KALVO_INVARIANT(rise < kPathLevels);
+        if (rise == 0) {
+            // Below everything open; among this tile's own such steps the smallest goes on top.
+            uint32_t i = near_len++;
+            for (; i > near_base && near[i - 1] < key; --i) near[i] = near[i - 1];
+            near[i] = key;
+        } else {
+            const uint32_t b = (f_now + rise) % kPathLevels;
+            level[b * kPathHeapCap + level_len[b]++] = key;
+            filled |= 1u << b;
+        }
+    }
+};
 
 }  // namespace
 
@@ -85,76 +191,16 @@ PathResult find_path(PathScratch& s, GridView grid, int32_t sx, int32_t sy, int3
     const uint32_t goal = static_cast<uint32_t>(gy * kMapSide + gx);
     const uint8_t* steps = step_masks(s.steps, grid);
     uint32_t* mark = s.mark.data();
-    uint32_t* level = s.level.data();
-    uint32_t* level_len = s.level_len.data();
-    uint32_t* near = s.near.data();
-    uint32_t* stale = s.stale.data();
     s.level_len.fill(0);
 
     mark[start] = stamp_bits;   // reached, g = 0
     const uint32_t h0 = static_cast<uint32_t>(path_heuristic(sx, sy, gx, gy));
-    uint32_t f_now = h0;            // the smallest f still open
-    uint32_t near_len = 0;          // keys at f_now reached from f_now, smallest on top
-    const uint32_t* run = nullptr;  // the live keys of the group of f_now, sorted, read from run_at
-    uint32_t run_at = 0, run_len = 0, run_key = 0;
-    uint32_t filled = 0;            // groups above f_now holding keys, bit f mod 32
-    uint32_t open_len = 1;          // open keys, not counting the stale ones set aside
-    near[near_len++] = path_level_key(h0, start);
-
-    // Keys of the group of f_now whose tile was expanded through a cheaper key
-    // meanwhile are set aside unsorted when the group is reached. They still count
-    // as open entries until the search passes them in key order, i.e. those above
-    // the last key taken from the run; counting that needs them sorted, which is only
-    // worth doing when the open list is close to its limit.
-    uint32_t stale_len = 0, stale_at = 0;
-    bool stale_sorted = false;
-    auto stale_open = [&]() -> uint32_t {
-        if (!stale_sorted) {
-            std::sort(stale, stale + stale_len);
-            stale_sorted = true;
-        }
-        while (stale_at < stale_len && stale[stale_at] < run_key) ++stale_at;
-        return stale_len - stale_at;
-    };
+    OpenList open{s.level.data(), s.level_len.data(), s.near.data(), s.stale.data(), h0};
+    open.push_near(path_level_key(h0, start));
 
     uint32_t expansions = 0;
     bool found = false;
-    for (;;) {
-        uint32_t key;
-        if (near_len > 0) {
-            key = near[--near_len];
-        } else if (run_at < run_len) {
-            key = run_key = run[run_at++];
-        } else {
-            stale_len = 0;            // the group is done: its stale keys are passed too
-            if (filled == 0) break;   // nothing open: no way
-            f_now += static_cast<uint32_t>(std::countr_zero(std::rotr(filled, static_cast<int>(f_now % kPathLevels))));
-            const uint32_t b = f_now % kPathLevels;
-            uint32_t* group = level + b * kPathHeapCap;
-            const uint32_t len = level_len[b];
-            level_len[b] = 0;
-            filled &= ~(1u << b);
-            // Lower groups are all done, so a key whose tile is expanded is stale. No
-            // key that stays can turn stale: a cheaper key now would have a lower f.
-            uint32_t live = 0;
-            for (uint32_t i = 0; i < len; ++i) {
-                const uint32_t k = group[i];
-                if (mark[k & 0x3FFFu] & kPathClosed) {
-                    stale[stale_len++] = k;
-                } else {
-                    group[live++] = k;
-                }
-            }
-            open_len -= stale_len;
-            stale_at = 0;
-            stale_sorted = false;
-            std::sort(group, group + live);
-            run = group;
-            run_len = live;
-            run_at = 0;
-            continue;
-        }
-        --open_len;
+    for (uint32_t key; open.pop(mark, key);) {
         const uint32_t c = key & 0x3FFFu;
         KALVO_INVARIANT((mark[c] & kPathClosed) == 0);   // stale keys never reach here
         mark[c] |= kPathClosed;
@@ -166,9 +212,9 @@ PathResult find_path(PathScratch& s, GridView grid, int32_t sx, int32_t sy, int3
 
         const int32_t cx = static_cast<int32_t>(c % kMapSide), cy = static_cast<int32_t>(c / kMapSide);
         const uint32_t gc = mark_cost(mark[c]);
-        const uint32_t near_base = near_len;
         const uint32_t open_steps = steps[c];
         const uint32_t gc_bits = gc << 4;
+        open.start_tile();
         // One step in direction d; false when the open list is full. The mask holds only
         // steps onto free tiles that cut no corner; the directions are tried in order.
         auto step = [&]<uint32_t d>() -> bool {
@@ -183,24 +229,9 @@ PathResult find_path(PathScratch& s, GridView grid, int32_t sx, int32_t sy, int3
             const uint32_t cost = gc + dir.cost;
             KALVO_INVARIANT(cost < kPathMarkCostLimit);
             mark[n] = stamp_bits | cost << 4 | d;
-            if (open_len + (stale_len - stale_at) >= kPathHeapCap && open_len + stale_open() >= kPathHeapCap) {
-                return false;
-            }
-            ++open_len;
+            if (open.full()) return false;
             const uint32_t h = static_cast<uint32_t>(path_heuristic(cx + dir.dx, cy + dir.dy, gx, gy));
-            const uint32_t k = path_level_key(h, n);
-            const uint32_t rise = cost + h - f_now;   // 0..28: the heuristic is consistent
-            KALVO_INVARIANT(rise < kPathLevels);
-            if (rise == 0) {
-                // Below everything open; among this tile's own such steps the smallest goes on top.
-                uint32_t i = near_len++;
-                for (; i > near_base && near[i - 1] < k; --i) near[i] = near[i - 1];
-                near[i] = k;
-            } else {
-                const uint32_t b = (f_now + rise) % kPathLevels;
-                level[b * kPathHeapCap + level_len[b]++] = k;
-                filled |= 1u << b;
-            }
+            open.push(path_level_key(h, n), cost + h);
             return true;
         };
         const bool full = !(step.template operator()<0>() && step.template operator()<1>() &&
@@ -209,7 +240,7 @@ PathResult find_path(PathScratch& s, GridView grid, int32_t sx, int32_t sy, int3
                             step.template operator()<6>() && step.template operator()<7>());
         if (full || expansions >= static_cast<uint32_t>(kPathMaxExpansions)) break;
     }
-    s.open_len = open_len + stale_open();
+    s.open_len = open.entries();
     s.expansions = expansions;
     if (!found) return {};
     const int32_t m = trace_path(s, start, goal);

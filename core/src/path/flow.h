@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "base/clock.h"
 #include "path/astar.h"
-#include "sim/clock.h"
 
 constexpr int32_t kFlowSlots = 16;
 constexpr uint32_t kFlowQueueCap = 64;

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "hud/utf8.h"
+#include "text/utf8.h"
 
 std::variant<std::vector<uint8_t>, std::string> read_whole_file(const std::string& path) {
     // Opened without blocking, so a FIFO with no writer answers at once; the checks

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "sdl_gl.h"
+#include "render/gl_api.h"
 
 inline constexpr const char* kNoShaderObject = "Unable to create Shader object";
 inline constexpr const char* kNoProgramObject = "Unable to create Program object";

@@ -4,6 +4,9 @@
 #include <cstdio>
 
 #include "assets/clips.h"
+#include "assets/faction_props.h"
+#include "assets/fighter_props.h"
+#include "assets/tool_attach.h"
 #include "assets/model_reader.h"
 #include "render/asset_source.h"
 #include "render/renderer.h"
@@ -152,8 +155,10 @@ std::variant<SkinnedModelGpu, std::string> upload_skinned_model(Renderer& r, con
     SkinnedModelGpu model;
     model.asset = std::move(std::get<SkinnedAsset>(parsed));
     SkinnedAsset& asset = model.asset;
-    // The shield, weapon, tool and faction prop attachments are added here once the
-    // asset module provides them; until then the bodies upload as they are.
+    if (row.file == "hesh_fighter.bin" && row.kind == 0)
+        if (auto e = attach_two_hand_prop(asset)) return std::move(*e);
+    if (auto e = attach_faction_props(row.file, asset)) return std::move(*e);
+    if (auto e = attach_tools(row.file, asset)) return std::move(*e);
     for (const BakedLod& lod : asset.lods) {
         LodGpu gpu;
         if (auto e = upload_lod(r.gl, lod, gpu)) {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "hud/utf8.h"
+#include "text/utf8.h"
 
 bool switch_value_on(const char* value) {
     if (!value) return false;

@@ -6,10 +6,10 @@
 
 #include "assets/art_meshes.h"
 #include "assets/model_reader.h"
-#include "hud/utf8.h"
 #include "render/asset_source.h"
 #include "render/models.h"
 #include "render/render_options.h"
+#include "text/utf8.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <variant>
 #include <vector>
 
-#include "hud/overlay.h"
 #include "render/frame_types.h"
+#include "render/gl_api.h"
 #include "render/gl_util.h"
 #include "render/minimap.h"
 #include "render/model_gpu.h"
 #include "render/shaders.h"
 #include "render/terrain.h"
-#include "sdl_gl.h"
 #include "sim/sim.h"
+#include "text/overlay.h"
 
 constexpr size_t kShadowVboBytes = 68352;            // 712 shadows of four 24-byte vertices
 constexpr size_t kOverlayVboBytes = 2 * kOverlayVertexCap * sizeof(ColorVertex);  // world and HUD lists

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "client/client.h"
-#include "hud/overlay.h"
 #include "sim/sim.h"
+#include "text/overlay.h"
 
 // The drag box: a translucent fill and four 2-pixel border strips, whichever way
 // it was dragged. Nothing when no box is being dragged.

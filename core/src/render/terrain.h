@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "sdl_gl.h"
+#include "render/gl_api.h"
 
 struct ModelVertex {          // terrain and flat-colour meshes, 28 bytes
     float pos[3];             // tiles, z up

@@ -33,7 +33,7 @@ Pad dpad_into_right_stick(const Pad& pad) {
 
 std::optional<Vec2> blue_base_centre(const Sim& sim) {
     for (const Building& b : sim.buildings) {
-        if (b.team == 0 && b.kind == 0 && building_standing(b) && building_finished(b)) {
+        if (b.team == 0 && b.kind == kBuildingMain && building_standing(b) && building_finished(b)) {
             return Vec2{static_cast<float>(b.centre_x) / 1024.0f, static_cast<float>(b.centre_y) / 1024.0f};
         }
     }

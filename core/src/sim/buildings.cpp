@@ -8,11 +8,15 @@
 #include "sim/place.h"
 #include "sim/sim_events.h"
 #include "sim/walking_camp.h"
+#include "sim/reach.h"
 
 namespace {
 
 constexpr uint8_t kCollapseTicks = 25;
 constexpr uint16_t kRisingTicks = 30, kStepTicks = 16, kSettlingTicks = 30;
+// Without a rally tile a trained unit leaves toward this far below the centre.
+constexpr int32_t kDefaultAimBelow = 4 * kTileUnits;
+constexpr int32_t kAgeRingRadius = 8192;
 constexpr int32_t kKelpNodeStart = 80, kKelpNodeCapacity = 150;
 constexpr uint32_t kKelpRegrowEvery = 60;
 
@@ -125,7 +129,7 @@ void finish_unit(Sim& sim, uint16_t index, uint8_t kind) {
     const bool worker = kind == kUnitWorker;
     const std::optional<TilePos> rally = rally_tile(sim, index, worker);
     const int32_t ax = rally ? tile_centre(rally->x) : b.centre_x;
-    const int32_t ay = rally ? tile_centre(rally->y) : b.centre_y + 4096;
+    const int32_t ay = rally ? tile_centre(rally->y) : b.centre_y + kDefaultAimBelow;
     const TilePos at = exit_tile(sim, index, ax, ay);
     const SpawnResult r = spawn_unit(sim, b.team, kind, at.x, at.y);
     if (!r.ok) {
@@ -152,7 +156,7 @@ void finish_unit(Sim& sim, uint16_t index, uint8_t kind) {
         } else {
             u.dest_x = static_cast<int16_t>(rally->x);
             u.dest_y = static_cast<int16_t>(rally->y);
-            u.arrival_radius = 1024;
+            u.arrival_radius = kArriveTile;
             u.flow_mode = 0;
             u.activity = kActMove;
             u.stuck = 0;
@@ -190,7 +194,7 @@ void produce(Sim& sim, uint16_t index) {
         if (b.production_progress < up.ticks) return;
         uint8_t& age = sim.age[b.team & 1];
         age = std::max(age, up.age);
-        push_sim_event(sim, kEventRing, b.team, b.centre_x, b.centre_y, 8192, 2);
+        push_sim_event(sim, kEventRing, b.team, b.centre_x, b.centre_y, kAgeRingRadius, 2);
         pop_queue(b);
         return;
     }

@@ -8,12 +8,13 @@
 #include "sim/dist.h"
 #include "sim/place.h"
 #include "sim/sim_events.h"
+#include "sim/reach.h"
 
 namespace {
 
 const UnitStats& row_of(const Sim& sim, const Unit& u) { return unit_stats(sim.people[u.team & 1], u.kind); }
 
-int32_t cell_of(int32_t pos) { return std::clamp(pos >> 11, 0, kHashSide - 1); }
+int32_t cell_of(int32_t pos) { return hash_cell_of(pos); }
 
 // Visits the units listed in the hash cells within `reach` cells of (x, y)'s cell.
 template <class F>
@@ -32,8 +33,8 @@ int32_t percent_of(int32_t v, int32_t pct) { return v * pct / 100; }
 
 // Shots of ranged units: kind 0 for spears and gliders, 6 for the ballista, 1 for the rest.
 uint8_t shot_event_kind(uint8_t attacker_kind) {
-    if (attacker_kind == 1 || attacker_kind == kUnitGlider) return 0;
-    if (attacker_kind == 7) return 6;
+    if (attacker_kind == kUnitRanged || attacker_kind == kUnitGlider) return 0;
+    if (attacker_kind == kUnitBallista) return 6;
     return 1;
 }
 
@@ -52,7 +53,7 @@ void attack(Sim& sim, Unit& u, uint16_t target, int32_t tx, int32_t ty) {
             splashed = true;
         }
     }
-    if (sim.full_match != 0 && row.range >= 2048) {
+    if (sim.full_match != 0 && row.range >= kRangedReach) {
         uint8_t kind = shot_event_kind(u.kind);
         if ((row.flags & kFlagFlies) != 0) kind |= kEventFromFlier;
         if (at_glider) kind |= kEventAtGlider;
@@ -82,13 +83,13 @@ bool target_valid(const Sim& sim, uint8_t team, uint16_t target) {
 
 void acquire_target(Sim& sim, Unit& u, uint16_t index) {
     const UnitStats& row = row_of(sim, u);
-    const int64_t r_units = u.hold ? int64_t{row.range} + 256 : 7168;
-    const int64_t r_buildings = u.hold ? int64_t{row.range} + 2048 : 7168;
+    const int64_t r_units = u.hold ? int64_t{row.range} + kHoldReachUnits : kAcquireReach;
+    const int64_t r_buildings = u.hold ? int64_t{row.range} + kHoldReachBuildings : kAcquireReach;
     const bool hits_gliders = (row.flags & kFlagHitsGliders) != 0;
 
     int32_t best = -1;
     int64_t best_d = 0;
-    for_hash_cells(sim, u.x, u.y, static_cast<int32_t>(r_units / 2048) + 1, [&](int32_t j) {
+    for_hash_cells(sim, u.x, u.y, static_cast<int32_t>(r_units / kHashCellUnits) + 1, [&](int32_t j) {
         if (j == index) return;
         const Unit& o = sim.units[j];
         if (!unit_live(o) || o.team == u.team) return;
@@ -133,84 +134,101 @@ void acquire_target(Sim& sim, Unit& u, uint16_t index) {
     u.arrival_radius = 0;
 }
 
-Engagement engage_target(Sim& sim, Unit& u) {
-    const UnitStats& row = row_of(sim, u);
-    const bool building = u.target >= kTargetBuilding;
-    int32_t tx, ty;
-    int64_t e = 0;
-    if (building) {
-        const Building& b = sim.buildings[u.target - kTargetBuilding];
-        tx = b.centre_x;
-        ty = b.centre_y;
-        e = int64_t{b.footprint} * 512 + 409;
-    } else {
-        tx = sim.units[u.target].x;
-        ty = sim.units[u.target].y;
+namespace {
+
+// Where the target stands and how far its edge lies from that point: 0 for a
+// unit, half the footprint and a margin for a building.
+struct TargetPoint {
+    int32_t x = 0, y = 0;
+    int64_t edge = 0;
+};
+
+TargetPoint target_point(const Sim& sim, uint16_t target) {
+    if (target >= kTargetBuilding) {
+        const Building& b = sim.buildings[target - kTargetBuilding];
+        return {b.centre_x, b.centre_y, int64_t{b.footprint} * (kTileUnits / 2) + kBuildingEdgeMargin};
     }
-    const int64_t D = dist_estimate(int64_t{tx} - u.x, int64_t{ty} - u.y);
-    const int64_t a = D - e;
+    return {sim.units[target].x, sim.units[target].y, 0};
+}
+
+// In reach (edge distance a): face the target, then attack it, or back away when it
+// is too close for this weapon.
+Engagement strike(Sim& sim, Unit& u, const UnitStats& row, const TargetPoint& t, int64_t a) {
     Engagement out;
-
-    // A target the unit picked itself is let go once it is well out of sight.
-    if (u.activity == kActAutoAttack && D > e + 12288) {
-        u.activity = kActIdle;
-        u.target = kNoTarget;
-        return out;
-    }
-    if (a <= row.range) {
-        u.facing = turn_toward(u.facing, facing_toward(tx - u.x, ty - u.y), kTurnAttacking);
-        u.stuck = 0;
-        if (a < row.min_range) {
-            if (!u.hold) {
-                // Too close for this weapon: step straight away from the target.
-                out.steer = SteerPoint{u.x - (tx - u.x), u.y - (ty - u.y)};
-            } else {
-                out.edge = a;
-            }
-            return out;
+    u.facing = turn_toward(u.facing, facing_toward(t.x - u.x, t.y - u.y), kTurnAttacking);
+    u.stuck = 0;
+    if (a < row.min_range) {
+        if (!u.hold) {
+            // Too close for this weapon: step straight away from the target.
+            out.steer = SteerPoint{u.x - (t.x - u.x), u.y - (t.y - u.y)};
+        } else {
+            out.edge = a;
         }
-        if (u.attack_cooldown == 0) attack(sim, u, u.target, tx, ty);
         return out;
     }
+    if (u.attack_cooldown == 0) attack(sim, u, u.target, t.x, t.y);
+    return out;
+}
 
-    out.edge = a;
-    if (u.hold) {
-        u.activity = kActIdle;
-        u.target = kNoTarget;
-        return out;
+// A chased unit moved off the destination tile: follow it to its tile (tx, ty). In
+// flow mode only once a field for that tile is cached (asking for one every tenth
+// tick); otherwise every tenth tick, with a new path.
+void follow_target_tile(Sim& sim, Unit& u, int32_t tx, int32_t ty) {
+    if (tx == u.dest_x && ty == u.dest_y) return;
+    if (u.flow_mode) {
+        if (flow_slot_find(sim.flow_cache, tx, ty).found) {
+            u.dest_x = static_cast<int16_t>(tx);
+            u.dest_y = static_cast<int16_t>(ty);
+        } else if (sim.tick % 10 == 0) {
+            flow_request(sim.flow_cache, tx, ty);
+        }
+    } else if (sim.tick % 10 == 0) {
+        u.dest_x = static_cast<int16_t>(tx);
+        u.dest_y = static_cast<int16_t>(ty);
+        u.waypoint_count = u.waypoint_index = 0;
     }
-    if (u.kind == 0 && a < 3072 && u.stuck >= 10 && !building) {
+}
+
+// Out of reach (edge distance a, centre distance d): let go, or close in.
+Engagement close_in(Sim& sim, Unit& u, const UnitStats& row, const TargetPoint& t, int64_t d, int64_t a) {
+    Engagement out;
+    out.edge = a;
+    const bool building = u.target >= kTargetBuilding;
+    // A holding unit does not chase; infantry stuck close to a unit gives it up.
+    if (u.hold || (u.kind == kUnitInfantry && a < kInfantryGiveUpEdge && u.stuck >= 10 && !building)) {
+        if (!u.hold) u.stuck = 0;
         u.activity = kActIdle;
-        u.stuck = 0;
         u.target = kNoTarget;
         return out;
     }
     const bool flier = (row.flags & kFlagFlies) != 0;
     if (building) {
-        out.steer = flier ? std::optional<SteerPoint>(SteerPoint{tx, ty}) : unit_steer(sim, u);
+        out.steer = flier ? std::optional<SteerPoint>(SteerPoint{t.x, t.y}) : unit_steer(sim, u);
         return out;
     }
-    const int32_t ttx = tile_of(tx), tty = tile_of(ty);
-    if (ttx != u.dest_x || tty != u.dest_y) {
-        if (u.flow_mode) {
-            if (flow_slot_find(sim.flow_cache, ttx, tty).found) {
-                u.dest_x = static_cast<int16_t>(ttx);
-                u.dest_y = static_cast<int16_t>(tty);
-            } else if (sim.tick % 10 == 0) {
-                flow_request(sim.flow_cache, ttx, tty);
-            }
-        } else if (sim.tick % 10 == 0) {
-            u.dest_x = static_cast<int16_t>(ttx);
-            u.dest_y = static_cast<int16_t>(tty);
-            u.waypoint_count = u.waypoint_index = 0;
-        }
-    }
-    if (flier || (D < 14336 && line_walkable(sim.grid, u.x, u.y, tx, ty))) {
-        out.steer = SteerPoint{tx, ty};
+    follow_target_tile(sim, u, tile_of(t.x), tile_of(t.y));
+    if (flier || (d < kChaseStraightReach && line_walkable(sim.grid, u.x, u.y, t.x, t.y))) {
+        out.steer = SteerPoint{t.x, t.y};
     } else {
         out.steer = unit_steer(sim, u);
     }
     return out;
+}
+
+}  // namespace
+
+Engagement engage_target(Sim& sim, Unit& u) {
+    const UnitStats& row = row_of(sim, u);
+    const TargetPoint t = target_point(sim, u.target);
+    const int64_t d = dist_estimate(int64_t{t.x} - u.x, int64_t{t.y} - u.y);
+    const int64_t a = d - t.edge;
+    // A target the unit picked itself is let go once it is well out of sight.
+    if (u.activity == kActAutoAttack && d > t.edge + kGiveUpReach) {
+        u.activity = kActIdle;
+        u.target = kNoTarget;
+        return {};
+    }
+    return a <= row.range ? strike(sim, u, row, t, a) : close_in(sim, u, row, t, d, a);
 }
 
 int32_t apply_attack(const Sim& sim, uint8_t team, uint8_t kind, int32_t base, uint8_t damage_type, int32_t range,
@@ -221,12 +239,12 @@ int32_t apply_attack(const Sim& sim, uint8_t team, uint8_t kind, int32_t base, u
     int32_t d = std::max(1, percent_of(base, damage_percent(damage_type, trow.armour)));
     if ((unit_stats(sim.people[team], kind).flags & kFlagBane) != 0 && (trow.flags & kFlagFavouredTarget) != 0)
         d = d * 130 / 100;
-    if ((trow.flags & kFlagShield) != 0 && t.hold != 0 && range >= 2048 && t.activity == kActIdle)
+    if ((trow.flags & kFlagShield) != 0 && t.hold != 0 && range >= kRangedReach && t.activity == kActIdle)
         d = std::max(1, d * 70 / 100);
     // The first listed hero of the target's side standing close by softens the hit.
     for (uint16_t h : sim.heroes) {
         const Unit& hero = sim.units[h];
-        if (hero.team != t.team || dist_estimate(int64_t{hero.x} - t.x, int64_t{hero.y} - t.y) >= 6145) continue;
+        if (hero.team != t.team || dist_estimate(int64_t{hero.x} - t.x, int64_t{hero.y} - t.y) > kAuraRadius) continue;
         const uint8_t people = sim.people[t.team & 1];
         const bool hesh = people != kPeopleOru && people != kPeopleThalm;
         d = std::max(1, d * (hesh ? 85 : 90) / 100);
@@ -245,7 +263,7 @@ void splash_damage(Sim& sim, uint8_t team, uint8_t kind, uint16_t target) {
     const int32_t s = std::max(1, row.splash_pct * row.damage / 100);
     const int32_t r = row.splash_radius;
     const int32_t px = sim.units[target].x, py = sim.units[target].y;
-    for_hash_cells(sim, px, py, r / 2048 + 1, [&](int32_t j) {
+    for_hash_cells(sim, px, py, r / kHashCellUnits + 1, [&](int32_t j) {
         const Unit& o = sim.units[j];
         if (j == target || !unit_live(o) || o.team == team || o.kind == kUnitGlider) return;
         if (dist_estimate(int64_t{o.x} - px, int64_t{o.y} - py) > r) return;
@@ -297,7 +315,7 @@ void heal_transfers(Sim& sim) {
         for (size_t i = 0; i < sim.units.size(); ++i) {
             const Unit& o = sim.units[i];
             if (!unit_live(o) || o.team != healer.team) continue;
-            if (dist_estimate(int64_t{o.x} - healer.x, int64_t{o.y} - healer.y) >= 6145) continue;
+            if (dist_estimate(int64_t{o.x} - healer.x, int64_t{o.y} - healer.y) > kAuraRadius) continue;
             const int32_t p = int32_t{o.hp} * 100 / std::max<int32_t>(1, row_of(sim, o).hit_points);
             if (a < 0 || p > pa) { a = static_cast<int32_t>(i); pa = p; }
             if (b < 0 || p < pb) { b = static_cast<int32_t>(i); pb = p; }

@@ -7,8 +7,8 @@
 #include <limits>
 #include <optional>
 
-#include "path/steer.h"
 #include "sim/sim.h"
+#include "sim/steer.h"
 
 // The edge distance a unit in reach or backing off reports: no crowding stop.
 constexpr int64_t kUnlimitedEdge = std::numeric_limits<int64_t>::max();

@@ -13,6 +13,7 @@
 #include "sim/place.h"
 #include "sim/rules.h"
 #include "sim/sim_events.h"
+#include "sim/reach.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ void start_leg(Unit& u, TilePos to, uint8_t activity, uint32_t n) {
     u.target = kNoTarget;
     u.flow_mode = n >= 5 ? 1 : 0;
     // Bigger groups stop farther out so they do not crowd the goal tile.
-    u.arrival_radius = static_cast<int32_t>(isqrt64(n) * 3072 / 10 + 409);
+    u.arrival_radius = static_cast<int32_t>(isqrt64(n) * kArriveGroupStep / 10 + kArriveGroupMargin);
     u.waypoint_count = u.waypoint_index = 0;
     u.stuck = 0;
     u.hold = 0;
@@ -241,37 +242,37 @@ void apply_rally(Sim& sim, const OrderSlot& slot) {
     b.rally_y = static_cast<int16_t>(std::clamp(slot.command.ty, -1, 127));
 }
 
-// Every live unit of the chosen side within radius (strictly below) of (px, py).
+// Every live unit within radius (inclusive) of (px, py).
 template <class F>
-void for_units_near(Sim& sim, int64_t px, int64_t py, int64_t below, F&& f) {
+void for_units_near(Sim& sim, int64_t px, int64_t py, int64_t radius, F&& f) {
     for (Unit& v : sim.units)
-        if (unit_live(v) && dist_estimate(v.x - px, v.y - py) < below) f(v);
+        if (unit_live(v) && dist_estimate(v.x - px, v.y - py) <= radius) f(v);
 }
 
 void apply_ability(Sim& sim, const OrderSlot& slot, std::span<const uint16_t> units) {
-    const int64_t px = int64_t{slot.command.tx} * 1024 + 512, py = int64_t{slot.command.ty} * 1024 + 512;
+    const int64_t px = tile_centre(slot.command.tx), py = tile_centre(slot.command.ty);
     for (uint16_t i : units) {
         Unit& u = sim.units[i];
         if (u.energy < 50 || u.ability_cooldown != 0) continue;
         const uint8_t people = sim.people[u.team & 1];
         const uint8_t team = u.team;
-        const bool in_reach = dist_estimate(px - u.x, py - u.y) < 8193;
+        const bool in_reach = dist_estimate(px - u.x, py - u.y) <= kCastReach;
         if (u.kind == kUnitHero && !is_thalm(people)) {
             // A rallying cry around the hero itself.
             const int32_t hx = u.x, hy = u.y;
-            for_units_near(sim, hx, hy, 6145, [&](Unit& v) {
+            for_units_near(sim, hx, hy, kAuraRadius, [&](Unit& v) {
                 if (v.team == team) v.buff_ticks = 80;
             });
-            push_sim_event(sim, kEventRing, team, hx, hy, 6144, 0);
+            push_sim_event(sim, kEventRing, team, hx, hy, kAuraRadius, 0);
             u.ability_cooldown = 300;
             u.energy = static_cast<uint8_t>(u.energy - 50);
             u.cast_ticks = 20;
         } else if (u.kind == kUnitCaster && people == kPeopleOru) {
             if (!in_reach) continue;
-            for_units_near(sim, px, py, 4097, [&](Unit& v) {
+            for_units_near(sim, px, py, kCastRadius, [&](Unit& v) {
                 if (v.team == team) v.buff_ticks = 80;
             });
-            push_sim_event(sim, kEventRing, team, static_cast<int32_t>(px), static_cast<int32_t>(py), 4096, 0);
+            push_sim_event(sim, kEventRing, team, static_cast<int32_t>(px), static_cast<int32_t>(py), kCastRadius, 0);
             u.ability_cooldown = 200;
             u.energy = static_cast<uint8_t>(u.energy - 50);
             u.cast_ticks = 16;
@@ -279,10 +280,10 @@ void apply_ability(Sim& sim, const OrderSlot& slot, std::span<const uint16_t> un
         } else if (u.kind == kUnitCaster || u.kind == kUnitHero) {
             // hesh or thalm casters and the thalm hero curse enemies around the point.
             if (!in_reach) continue;
-            for_units_near(sim, px, py, 4097, [&](Unit& v) {
+            for_units_near(sim, px, py, kCastRadius, [&](Unit& v) {
                 if (v.team != team) v.debuff_ticks = 80;
             });
-            push_sim_event(sim, kEventRing, team, static_cast<int32_t>(px), static_cast<int32_t>(py), 4096, 1);
+            push_sim_event(sim, kEventRing, team, static_cast<int32_t>(px), static_cast<int32_t>(py), kCastRadius, 1);
             u.ability_cooldown = u.kind == kUnitHero ? 250 : 150;
             u.energy = static_cast<uint8_t>(u.energy - 50);
             u.cast_ticks = 16;
@@ -314,7 +315,7 @@ void apply_cancel(Sim& sim, const OrderSlot& slot) {
     b.hp = 0;
     mark_footprint(sim, b, kTileFree);
     flow_cache_clear(sim.flow_cache);
-    push_sim_event(sim, kEventDust, b.team, b.centre_x, b.centre_y, b.footprint * 1024, 0);
+    push_sim_event(sim, kEventDust, b.team, b.centre_x, b.centre_y, b.footprint * kTileUnits, 0);
 }
 
 void apply_relocate(Sim& sim, const OrderSlot& slot) {
@@ -330,6 +331,7 @@ void apply_relocate(Sim& sim, const OrderSlot& slot) {
     if (!can_relocate(sim, bi, static_cast<int32_t>(tx), static_cast<int32_t>(ty))) return;
     b.walking = kWalkRising;
     b.walk_ticks = 0;
+    b.walk_steps = 0;
     b.walk_x = static_cast<int16_t>(tx);
     b.walk_y = static_cast<int16_t>(ty);
 }

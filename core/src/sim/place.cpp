@@ -117,8 +117,8 @@ uint16_t place_building(Sim& sim, uint8_t team, uint8_t kind, int32_t tx, int32_
         for (int32_t x = tx; x < tx + f; ++x) sim.grid[y * kMapSide + x] = kTileBuilding;
 
     Building b;
-    b.centre_x = tx * kTileUnits + f * 512;
-    b.centre_y = ty * kTileUnits + f * 512;
+    b.centre_x = footprint_centre(tx, f);
+    b.centre_y = footprint_centre(ty, f);
     b.tile_x = static_cast<int16_t>(tx);
     b.tile_y = static_cast<int16_t>(ty);
     b.max_hp = clamp_cast<int16_t>(row.hit_points);

@@ -4,6 +4,7 @@
 
 #include "base/invariant.h"
 #include "sim/dist.h"
+#include "sim/reach.h"
 
 namespace {
 
@@ -29,12 +30,16 @@ uint8_t grid_at(const Sim& sim, int64_t x, int64_t y) {
 bool trains_kind(uint8_t people, uint8_t building_kind, uint8_t unit_kind) {
     const bool hesh = people != kPeopleOru && people != kPeopleThalm;
     switch (building_kind) {
-        case kBuildingMain: return unit_kind == 2 || unit_kind == 4;
+        case kBuildingMain: return unit_kind == kUnitWorker || unit_kind == kUnitHero;
         case kBuildingBarracks:
-            if (hesh) return unit_kind == 0 || unit_kind == 1 || unit_kind == 3 || unit_kind == 6;
-            return unit_kind == 0 || unit_kind == 1 || unit_kind == 3 || unit_kind == 5;
+            if (hesh)
+                return unit_kind == kUnitInfantry || unit_kind == kUnitRanged || unit_kind == kUnitCaster ||
+                       unit_kind == kUnitJackal;
+            return unit_kind == kUnitInfantry || unit_kind == kUnitRanged || unit_kind == kUnitCaster ||
+                   unit_kind == kUnitBrute;
         case kBuildingWorkshop:
-            return hesh && (unit_kind == 5 || unit_kind == 7 || unit_kind == 8 || unit_kind == 9);
+            return hesh && (unit_kind == kUnitBrute || unit_kind == kUnitBallista || unit_kind == kUnitGlider ||
+                            unit_kind == kUnitKaUr);
         default: return false;
     }
 }
@@ -141,7 +146,7 @@ std::optional<std::string> check_build_site(const Sim& sim, uint8_t team, uint8_
     const int64_t cx = x0 * 1024 + s * 512, cy = y0 * 1024 + s * 512;
     for (const Building& b : sim.buildings)
         if (building_standing(b) && b.team == t && b.kind == kBuildingMain &&
-            dist_estimate(cx - b.centre_x, cy - b.centre_y) <= 24576)
+            dist_estimate(cx - b.centre_x, cy - b.centre_y) <= kBaseBuildReach)
             return std::nullopt;
     return "TOO FAR FROM YOUR BASE";
 }
@@ -166,7 +171,7 @@ std::optional<std::string> check_train(const Sim& sim, uint8_t team, uint16_t bu
     if (b.walking != kWalkSettled) return "CAMP IS WALKING";
     const UnitStats& row = unit_stats(sim.people[t], item);
     if (row.age > sim.age[t]) return age_text(row.age);
-    if (item == 9 && count_units(sim, t, 9) + count_queued(sim.buildings, t, 9) != 0) return "ONE KA-UR AT A TIME";
+    if (item == kUnitKaUr && count_units(sim, t, kUnitKaUr) + count_queued(sim.buildings, t, kUnitKaUr) != 0) return "ONE KA-UR AT A TIME";
     if (item == kUnitHero && count_units(sim, t, kUnitHero) + count_queued(sim.buildings, t, kUnitHero) != 0)
         return "ONE HERO AT A TIME";
     if (sim.ore[t] < row.ore_cost) return "NOT ENOUGH ORE";

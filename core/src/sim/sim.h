@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "ai/ai_memory.h"
+#include "base/clock.h"
+#include "base/tile_units.h"
 #include "lib/game_map.h"
 #include "path/astar.h"
 #include "path/flow.h"
-#include "sim/clock.h"
+#include "sim/ai_sightings.h"
 #include "sim/command.h"
 #include "sim/event.h"
 #include "sim/tables.h"
@@ -28,11 +29,6 @@ constexpr int32_t kMaxWaypoints = 16;
 constexpr int32_t kMaxQueuedMoves = 4;
 constexpr int32_t kMaxProduction = 5;
 
-// Positions are in 1/1024 of a tile; a tile's centre is tile * 1024 + 512.
-constexpr int32_t kTileUnits = 1024;
-// Floor division: a position left of the grid lies in a negative tile.
-constexpr int32_t tile_of(int32_t pos) { return pos >> 10; }
-constexpr int32_t tile_centre(int32_t tile) { return tile * kTileUnits + kTileUnits / 2; }
 
 // Tile grid values: the map's TileClass bytes 0..3, and building footprints.
 constexpr uint8_t kTileFree = 0, kTileRock = 1, kTileWall = 2, kTileVoid = 3, kTileBuilding = 4;
@@ -40,6 +36,12 @@ constexpr uint8_t kTileFree = 0, kTileRock = 1, kTileWall = 2, kTileVoid = 3, kT
 // Spatial hash: 64 x 64 cells of 2 x 2 tiles.
 constexpr int32_t kHashSide = 64;
 constexpr int32_t kHashCells = kHashSide * kHashSide;
+constexpr int32_t kHashCellUnits = 2 * kTileUnits;
+// The hash cell column (or row) of a position, clamped to the grid of cells.
+constexpr int32_t hash_cell_of(int32_t pos) {
+    const int32_t c = pos >> 11;
+    return c < 0 ? 0 : c > kHashSide - 1 ? kHashSide - 1 : c;
+}
 
 // Unit target: a unit index, kTargetBuilding + a building index, or kNoTarget.
 constexpr uint16_t kTargetBuilding = 512;
@@ -54,6 +56,9 @@ constexpr uint8_t kTaskNone = 0, kTaskToOre = 1, kTaskMining = 2, kTaskCarrying 
                   kTaskBuilding = 5;
 // Walking-camp state.
 constexpr uint8_t kWalkSettled = 0, kWalkRising = 1, kWalkWalking = 2, kWalkSettling = 3;
+// A walk settles after this many steps (twice the order's reach of 24 tiles), so a
+// camp that a wall sends sideways and back does not walk forever.
+constexpr uint8_t kMaxWalkSteps = 48;
 // Winner.
 constexpr uint8_t kWinnerBlue = 0, kWinnerRed = 1, kWinnerDraw = 2, kWinnerNone = 255;
 
@@ -117,9 +122,10 @@ struct Building {
     uint8_t tower_cooldown = 0;
     uint8_t walking = kWalkSettled;
     uint8_t alive = 0;
-    // Drawing only, left out of the state hash.
-    uint8_t shot_counter = 0;                            // wraps; rises with every tower shot
-    uint8_t shine_counter = 0;
+    // Left out of the state hash.
+    uint8_t walk_steps = 0;                              // steps since the last Relocate
+    uint8_t shot_counter = 0;                            // drawing only; wraps, rises with every tower shot
+    uint8_t shine_counter = 0;                           // drawing only
 };
 
 struct OreNode {              // one ore site or kelp-farm node

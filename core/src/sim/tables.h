@@ -10,8 +10,18 @@ constexpr uint8_t kBuildingKinds = 5;
 // Peoples: any value other than these two reads the hesh rows.
 constexpr uint8_t kPeopleHesh = 0, kPeopleOru = 1, kPeopleThalm = 2;
 
-// Unit kinds every people shares the meaning of.
-constexpr uint8_t kUnitWorker = 2, kUnitCaster = 3, kUnitHero = 4, kUnitGlider = 8;
+// Unit kinds: every people fills each kind with its own row of that role; kinds 6
+// to 9 are the same four units in every table, though only the hesh train them.
+constexpr uint8_t kUnitInfantry = 0;   // ACOLYTE, CARAVAN GUARD, CHOIR GUARD
+constexpr uint8_t kUnitRanged = 1;     // SUNSPEAR, LANTERN SLINGER, PEARL CANTOR
+constexpr uint8_t kUnitWorker = 2;     // MASON, TINKER, KELP HAULER
+constexpr uint8_t kUnitCaster = 3;     // SEER, WIND-SPEAKER, TIDECALLER
+constexpr uint8_t kUnitHero = 4;       // HERO, ORU-VAEL, DROWNED CANTOR
+constexpr uint8_t kUnitBrute = 5;      // BREAKER, RUSTBITER, HOOKMAW BRUTE
+constexpr uint8_t kUnitJackal = 6;
+constexpr uint8_t kUnitBallista = 7;
+constexpr uint8_t kUnitGlider = 8;
+constexpr uint8_t kUnitKaUr = 9;
 // Building kinds.
 constexpr uint8_t kBuildingMain = 0, kBuildingSupply = 1, kBuildingBarracks = 2, kBuildingTower = 3,
                   kBuildingWorkshop = 4;

@@ -6,7 +6,6 @@
 #include "base/invariant.h"
 #include "path/astar.h"
 #include "path/flow.h"
-#include "path/steer.h"
 #include "sim/buildings.h"
 #include "sim/combat.h"
 #include "sim/dist.h"
@@ -14,15 +13,20 @@
 #include "sim/hash.h"
 #include "sim/isqrt.h"
 #include "sim/orders.h"
+#include "sim/steer.h"
 #include "sim/victory.h"
 #include "sim/workers.h"
+#include "sim/reach.h"
 
 namespace {
 
 constexpr int32_t kPushReach = 614;    // units closer than this push each other apart
 constexpr int32_t kPushCap = 110;
+// The estimate is at least 15/16 of the larger offset: beyond this on either axis
+// a neighbour is out of push reach.
+constexpr int64_t kPushBox = kPushReach * 16 / 15 + 1;
 
-int32_t cell_of(int32_t pos) { return std::clamp(pos >> 11, 0, kHashSide - 1); }
+int32_t cell_of(int32_t pos) { return hash_cell_of(pos); }
 
 uint16_t sat_inc(uint16_t v) { return v == 65535 ? v : static_cast<uint16_t>(v + 1); }
 uint8_t sat_inc(uint8_t v) { return v == 255 ? v : static_cast<uint8_t>(v + 1); }
@@ -93,9 +97,8 @@ Push separation(const Sim& sim, const Unit& u, uint16_t index, bool flier) {
                 const Unit& o = sim.units[j];
                 if ((o.kind == kUnitGlider) != flier) continue;
                 const int64_t dx = int64_t{u.x} - o.x, dy = int64_t{u.y} - o.y;
-                // The estimate is at least 15/16 of the larger offset: most neighbours
-                // in the window are ruled out without it.
-                if (dx >= 655 || dx <= -655 || dy >= 655 || dy <= -655) continue;
+                // Most neighbours in the window are ruled out without the estimate.
+                if (dx >= kPushBox || dx <= -kPushBox || dy >= kPushBox || dy <= -kPushBox) continue;
                 const int64_t e = dist_estimate(dx, dy);
                 if (e >= kPushReach) continue;
                 ++p.count;
@@ -120,7 +123,7 @@ bool move_unit(Sim& sim, Unit& u, uint16_t index, const std::optional<SteerPoint
     const Push push = separation(sim, u, index, flier);
     int32_t nx = u.x + push.x, ny = u.y + push.y;
     bool steered = false;
-    if (edge < 2560 && push.count >= 2 && u.stuck < 8) {
+    if (edge < kCrowdEdge && push.count >= 2 && u.stuck < 8) {
         // Crowded at the target: let the push settle the crowd instead of walking in.
         u.stuck = sat_inc(u.stuck);
     } else if (steer) {
@@ -163,7 +166,7 @@ void resume_orders(Unit& u) {
         u.dest_y = u.attack_move_y;
         u.activity = kActAttackMove;
         u.flow_mode = 1;
-        u.arrival_radius = 2048;
+        u.arrival_radius = kArriveAttackMove;
         u.waypoint_count = u.waypoint_index = 0;
         return;
     }
@@ -199,7 +202,7 @@ void resume_orders(Unit& u) {
     } else {
         return;
     }
-    u.arrival_radius = 716;
+    u.arrival_radius = kArriveQueued;
     u.flow_mode = 0;
     u.stuck = 0;
     u.waypoint_count = u.waypoint_index = 0;
@@ -239,7 +242,7 @@ void unit_step(Sim& sim, uint16_t index) {
         edge = e.edge;
     } else if (u.activity == kActMove || u.activity == kActAttackMove) {
         const int64_t d = dist_estimate(int64_t{u.x} - tile_centre(u.dest_x), int64_t{u.y} - tile_centre(u.dest_y));
-        if (d < u.arrival_radius || (u.stuck >= 8 && d < 2 * int64_t{u.arrival_radius} + 3072)) {
+        if (d < u.arrival_radius || (u.stuck >= 8 && d < 2 * int64_t{u.arrival_radius} + kArriveStuckSlack)) {
             u.activity = kActIdle;
             u.stuck = 0;
             u.attack_move_x = u.attack_move_y = -1;

@@ -42,7 +42,7 @@ bool team_defeated(const Sim& sim, uint8_t team) {
         for (const OreNode& n : sim.ore_nodes)
             if (n.amount > 0) return false;
     }
-    return sim.ore[team & 1] < unit_stats(sim.people[team & 1], 0).ore_cost;
+    return sim.ore[team & 1] < unit_stats(sim.people[team & 1], kUnitInfantry).ore_cost;
 }
 
 uint32_t team_building_hp(std::span<const Building> buildings, uint8_t team) {

@@ -37,11 +37,12 @@ void walking_camp_step(Sim& sim, uint16_t index) {
         mark_footprint(sim, b, kTileFree);
         b.tile_x = static_cast<int16_t>(t.x);
         b.tile_y = static_cast<int16_t>(t.y);
-        b.centre_x = t.x * kTileUnits + b.footprint * 512;
-        b.centre_y = t.y * kTileUnits + b.footprint * 512;
+        b.centre_x = footprint_centre(t.x, b.footprint);
+        b.centre_y = footprint_centre(t.y, b.footprint);
         mark_footprint(sim, b, kTileBuilding);
         move_units_off_footprint(sim, b);
         flow_cache_clear(sim.flow_cache);
+        if (++b.walk_steps >= kMaxWalkSteps) b.walking = kWalkSettling;
         return;
     }
     b.walking = kWalkSettling;   // blocked: settle where it stands

@@ -6,6 +6,7 @@
 #include "sim/dist.h"
 #include "sim/place.h"
 #include "sim/rules.h"
+#include "sim/reach.h"
 
 namespace {
 
@@ -13,7 +14,6 @@ constexpr int32_t kMineReachMap = 2048;    // a map site is mined from within tw
 constexpr int32_t kMineReachKelp = 3072;   // a farm's node sits under the farm: three tiles
 constexpr int32_t kDeliverReach = 1536;    // from the drop-off's footprint edge
 constexpr int32_t kBuildReach = 1740;      // from the building's footprint edge
-constexpr int32_t kExitRadius = 512;       // how close to an exit tile's centre a walk ends
 constexpr uint8_t kMiningTicks = 30;
 constexpr int32_t kLoad = 10;
 
@@ -90,15 +90,15 @@ void ore_step(Sim& sim, Unit& u) {
             const TilePos at = exit_tile(sim, farm, u.x, u.y);
             // Coming from the farm's far corner the walk ends just past the reach, and a
             // new walk would end where it starts: mine from here instead of standing forever.
-            if (dist_estimate(int64_t{u.x} - tile_centre(at.x), int64_t{u.y} - tile_centre(at.y)) < kExitRadius)
+            if (dist_estimate(int64_t{u.x} - tile_centre(at.x), int64_t{u.y} - tile_centre(at.y)) < kArriveExitTile)
                 start_mining(u);
             else
-                walk_to(u, at.x, at.y, kExitRadius);
+                walk_to(u, at.x, at.y, kArriveExitTile);
         }
     } else if (d < kMineReachMap) {
         start_mining(u);
     } else if (u.activity == kActIdle) {
-        walk_to(u, node.x, node.y, 1024);
+        walk_to(u, node.x, node.y, kArriveTile);
     }
 }
 
@@ -111,7 +111,7 @@ void carry_step(Sim& sim, Unit& u) {
     if (u.activity == kActMove) return;
     if (edge_distance(u, sim.buildings[*drop]) >= kDeliverReach) {
         const TilePos at = exit_tile(sim, *drop, u.x, u.y);
-        walk_to(u, at.x, at.y, 512);
+        walk_to(u, at.x, at.y, kArriveExitTile);
         return;
     }
     const uint8_t team = u.team & 1;
@@ -137,7 +137,7 @@ void build_step(Sim& sim, Unit& u) {
                 u.worker_task = kTaskToBuilding;
                 if (u.activity == kActIdle) {
                     const TilePos at = exit_tile(sim, static_cast<uint16_t>(bi), u.x, u.y);
-                    walk_to(u, at.x, at.y, 512);
+                    walk_to(u, at.x, at.y, kArriveExitTile);
                 }
             } else {
                 u.worker_task = kTaskBuilding;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hud/overlay.h"
+#include "text/overlay.h"
 
 // The glyph of a character: row r (0 = top) in byte r, bit 4 the leftmost column.
 // Lower-case a..z use the capitals; anything outside "!".."_" is blank (0).

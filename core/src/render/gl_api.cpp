@@ -1,4 +1,4 @@
-#include "sdl_gl.h"
+#include "render/gl_api.h"
 
 #include <limits>
 

@@ -1,5 +1,5 @@
 // Reading texts as characters: widths and layout both rest on this decoder.
-#include "hud/utf8.h"
+#include "text/utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "path/steer.h"
+#include "sim/steer.h"
 
 #include "base/invariant.h"
 #include "path/astar.h"

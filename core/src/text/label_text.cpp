@@ -1,6 +1,6 @@
-#include "hud/label_text.h"
+#include "text/label_text.h"
 
-#include "hud/utf8.h"
+#include "text/utf8.h"
 
 std::string key_label(uint32_t code) {
     if (code == 27) return "ESC";

@@ -1,5 +1,5 @@
 // The button and page text helpers: hotkey names, cost splitting, word wrapping.
-#include "hud/label_text.h"
+#include "text/label_text.h"
 
 #include <gtest/gtest.h>
 

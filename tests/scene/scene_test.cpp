@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "pad_strings.h"
-#include "sim_fixture.h"
+#include "client/pad_strings.h"
+#include "client/sim_fixture.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Unit steering: waypoint mode with the per-tick search budget, flow-field mode,
 // and the hand-over between them, stepped in the order the tick runs them.
-#include "path/steer.h"
+#include "sim/steer.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "grid_fixture.h"
+#include "path/grid_fixture.h"
 #include "sim/dist.h"
 #include "sim/place.h"
 #include "sim/tick.h"

@@ -1,7 +1,7 @@
-#include "hud/font.h"
+#include "text/font.h"
 
 #include "base/invariant.h"
-#include "hud/utf8.h"
+#include "text/utf8.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "hud/overlay.h"
+#include "text/overlay.h"
 
 namespace {
 

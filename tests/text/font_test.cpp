@@ -1,5 +1,5 @@
 // The 5 by 7 font: glyph lookup, run layout, the two vertex writers and the cap.
-#include "hud/font.h"
+#include "text/font.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "hud/utf8.h"
+#include "text/utf8.h"
 
 Utf8Char utf8_next(std::string_view text, size_t pos) {
     const auto byte = [&](size_t i) { return uint32_t(uint8_t(text[i])); };

@@ -9,11 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "audio/sound_event.h"
 #include "sim/sim.h"
 
-// One packed sound request: kind in bits 0..7, parameter in bits 8..15, the attack
-// flag in bit 16, an f32 volume in bits 32..63.
-using SoundEvent = uint64_t;
+struct Client;
 
 constexpr uint8_t kMoodNone = 0xFF;
 
@@ -47,40 +46,9 @@ struct AudioDirector {           // a new one: lists empty, numbers 0, flags cle
 };
 
 // Queues the error, click or announcer sound of a status message the Client shows,
-// recognised by how its upper-cased text begins; other texts queue nothing. Kept
-// beside the record because the Client's status line calls it every time.
-inline void message_sound_cues(AudioDirector& director, std::string_view text) {
-    if (text.empty()) return;
-    std::string up(text);
-    for (char& c : up) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    const std::string_view t = up;
-    constexpr SoundEvent kClick = 0, kError = 7;
-    auto announce = [](uint64_t clip) { return SoundEvent{20 | (clip << 8)}; };
-    auto begins = [&](std::string_view p) { return t.starts_with(p); };
-    auto& q = director.queue;
-    if (begins("NOT ENOUGH ORE")) {
-        q.push_back(kError);
-        q.push_back(announce(6));
-    } else if (begins("NOT ENOUGH AETHER")) {
-        q.push_back(kError);
-        q.push_back(announce(7));
-    } else if (begins("SUPPLY")) {
-        q.push_back(kError);
-        q.push_back(announce(5));
-    } else if (begins("GROUP") && t.find(" SET") != std::string_view::npos) {
-        q.push_back(kClick);
-    } else if (t.find("SAVED") != std::string_view::npos || t == "PING") {
-        q.push_back(kClick);
-    } else {
-        constexpr std::string_view kErrors[] = {"TOO ",  "NO ",  "BLOCKED", "CANNOT", "NEEDS",  "QUEUE",
-                                                "STILL", "ONE ", "ALREADY", "SELECT", "GROUP", "CAMERA"};
-        for (std::string_view p : kErrors) {
-            if (begins(p)) {
-                q.push_back(kError);
-                return;
-            }
-        }
-    }
-}
+// recognised by how its upper-cased text begins; other texts queue nothing.
+void message_sound_cues(AudioDirector& director, std::string_view text);
+
+// The per-frame audio cue step. With audio output off, or outside a full match,
+// the queued cues are dropped and the snapshots marked stale.
+void audio_director(AudioDirector& director, const Sim& sim, const Client& client, float dt);
