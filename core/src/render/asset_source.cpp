@@ -62,3 +62,17 @@ AssetBytes read_asset(std::string_view name, std::span<const uint8_t> embedded) 
     }
     return out;
 }
+
+std::vector<std::string> static_part_paths(const char* value) {
+    std::vector<std::string> paths;
+    if (!value || !utf8_valid(value)) return paths;
+    const std::string_view list(value);
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(',', start);
+        if (end == std::string_view::npos) end = list.size();
+        if (end > start) paths.emplace_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return paths;
+}

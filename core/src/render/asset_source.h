@@ -31,3 +31,8 @@ inline constexpr uint64_t kMaxModelFileBytes = 8 + uint64_t(kMaxUnpackedBytes);
 // file is refused before any byte is taken, so a wrong path neither blocks start-up
 // nor fills memory.
 std::variant<std::vector<uint8_t>, std::string> read_whole_file(const std::string& path);
+
+// The paths of a KALVO_STATIC_PARTS value (null: unset): the text split at every
+// comma, empty pieces skipped, nothing trimmed. A value that is not valid UTF-8
+// counts as unset.
+std::vector<std::string> static_part_paths(const char* value);
