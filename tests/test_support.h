@@ -4,6 +4,8 @@
 // tests that need a window.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -40,6 +42,12 @@ inline std::string temp_dir() {
     std::string d = dir && *dir ? dir : "/tmp";
     if (d.back() != '/') d += '/';
     return d;
+}
+
+// A path for a temporary file of this test process: the process id in the name
+// keeps test runs that share the folder apart.
+inline std::string temp_path(const std::string& name) {
+    return temp_dir() + "kalvo_" + std::to_string(::getpid()) + "_" + name;
 }
 
 // Whether a window test without a display fails rather than skips: the CI script

@@ -14,15 +14,28 @@
 
 namespace {
 
-// SDL2's session-bus library keeps a few allocations until the process ends; in the
-// sanitizer build the leak check would count them against the game.
-const std::vector<std::string> kWindowEnv = {"ASAN_OPTIONS=detect_leaks=0"};
+// The environment of a window run. At shut-down SDL2 unloads Mesa's software GL
+// driver, and what the driver's own variables still held then looks leaked to the
+// sanitizer build's leak check, which can no longer name the library it came
+// from. Loaded first, the driver stays to the end and its memory stays reachable,
+// so the check runs on the game's allocations; the session bus's leaks are
+// suppressed by library (tools/lsan.supp). Without a known driver the check is off.
+std::vector<std::string> window_env(std::vector<std::string> env = {}) {
+#ifdef KALVO_SOFT_GL_DRIVER
+    env.push_back("LD_PRELOAD=" KALVO_SOFT_GL_DRIVER);
+    env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");   // the driver now comes before the runtime
+#else
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+#endif
+    return env;
+}
+const std::vector<std::string> kWindowEnv = window_env();
 
 }  // namespace
 
 TEST(WindowModesCli, DirectMatchRunsTwoSecondsWithStatusLines) {
     NEED_DISPLAY();
-    const KalvoRun r = run_kalvo({"--game", "--windowed", "--seconds", "2"}, {"KALVO_AUDIO=0", kWindowEnv[0]});
+    const KalvoRun r = run_kalvo({"--game", "--windowed", "--seconds", "2"}, window_env({"KALVO_AUDIO=0"}));
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = lines_of(r.out);
     ASSERT_GE(lines.size(), 5u) << r.out;
@@ -40,7 +53,7 @@ TEST(WindowModesCli, DirectMatchRunsTwoSecondsWithStatusLines) {
 
 TEST(WindowModesCli, BenchmarkHashesMatchTheHeadlessOrdersRun) {
     NEED_DISPLAY();
-    const std::string out = temp_dir() + "kalvo_cli_bench.json";
+    const std::string out = temp_path("cli_bench.json");
     std::remove(out.c_str());
     const KalvoRun r = run_kalvo({"--bench", "--windowed", "--seconds", "2", "--units", "40", "--out", out}, kWindowEnv);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -73,7 +86,7 @@ TEST(WindowModesCli, BenchmarkHashesMatchTheHeadlessOrdersRun) {
 
 TEST(WindowModesCli, ScreenshotAfterTwentyTicks) {
     NEED_DISPLAY();
-    const std::string shot = temp_dir() + "kalvo_cli_shot.ppm";
+    const std::string shot = temp_path("cli_shot.ppm");
     std::remove(shot.c_str());
     const KalvoRun r = run_kalvo({"--screenshot", shot, "--windowed", "--shot-ticks", "20"}, kWindowEnv);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -102,16 +115,14 @@ TEST(WindowModesCli, UnwritableScreenshotIsFatal) {
 // between its frames.
 TEST(WindowModesCli, TerminatedScreenshotEndsWithoutItsFile) {
     NEED_DISPLAY();
-    const std::string shot = temp_dir() + "kalvo_cli_terminated.ppm";
+    const std::string shot = temp_path("cli_terminated.ppm");
     std::remove(shot.c_str());
     // Days of ticks: only the quit can end it within the limit.
     const KalvoRun r = run_kalvo_then_signal({"--screenshot", shot, "--windowed", "--shot-ticks", "4000000000"},
                                              kWindowEnv, SIGTERM, 60);
     ASSERT_TRUE(r.signalled) << r.err;
     EXPECT_EQ(r.status, 1) << r.err;
-    const std::vector<std::string> err = lines_of(r.err);
-    ASSERT_FALSE(err.empty());
-    EXPECT_TRUE(starts_with(err.back(), "screenshot " + shot + " not written: quit after ")) << err.back();
+    EXPECT_EQ(lines_starting(lines_of(r.err), "screenshot " + shot + " not written: quit after ").size(), 1u) << r.err;
     EXPECT_TRUE(lines_starting(lines_of(r.out), "screenshot ").empty());
     EXPECT_TRUE(file_text(shot).empty()) << "no file for a run that was stopped";
     std::remove(shot.c_str());
@@ -119,7 +130,7 @@ TEST(WindowModesCli, TerminatedScreenshotEndsWithoutItsFile) {
 
 TEST(WindowModesCli, TerminatedDirectMatchShutsDownNormally) {
     NEED_DISPLAY();
-    const KalvoRun r = run_kalvo_then_signal({"--game", "--windowed"}, {"KALVO_AUDIO=0", kWindowEnv[0]}, SIGTERM, 60);
+    const KalvoRun r = run_kalvo_then_signal({"--game", "--windowed"}, window_env({"KALVO_AUDIO=0"}), SIGTERM, 60);
     ASSERT_TRUE(r.signalled) << r.err;
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(lines_starting(lines_of(r.out), "PAD kind=").size(), 1u) << r.out;

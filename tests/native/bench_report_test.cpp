@@ -157,7 +157,7 @@ TEST(WritePpm, RowsFlippedAndAlphaDropped) {
 TEST(WritePpm, UniformRedFrameOnDisk) {
     std::vector<uint8_t> pixels(kShotReadBytes + 64, 0);   // extra bytes past the frame are ignored
     for (size_t i = 0; i < kShotReadBytes; i += 4) pixels[i] = 255, pixels[i + 3] = 255;
-    const std::string path = temp_dir() + "kalvo_red.ppm";
+    const std::string path = temp_path("red.ppm");
     ASSERT_EQ(write_ppm(path, pixels), std::nullopt);
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

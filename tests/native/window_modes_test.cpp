@@ -50,7 +50,7 @@ TEST(WindowModes, DirectMatchPrintsReportPadAndStatusLines) {
 
 TEST(WindowModes, BenchmarkWritesBenchJsonWithTheHeadlessHashes) {
     NEED_DISPLAY();
-    const std::string out = temp_dir() + "kalvo_bench_test.json";
+    const std::string out = temp_path("bench_test.json");
     std::remove(out.c_str());
     const ChildRun r = run_mode_with({"--bench", "--windowed", "--seconds", "2", "--units", "40", "--out", out});
     for (const auto& l : r.lines) std::printf("  %s\n", l.c_str());
@@ -80,7 +80,7 @@ TEST(WindowModes, BenchmarkWritesBenchJsonWithTheHeadlessHashes) {
 
 TEST(WindowModes, ScreenshotWritesOneFrameAfterTheTicks) {
     NEED_DISPLAY();
-    const std::string shot = temp_dir() + "kalvo_shot_test.ppm";
+    const std::string shot = temp_path("shot_test.ppm");
     std::remove(shot.c_str());
     const ChildRun r = run_mode_with({"--screenshot", shot, "--windowed", "--shot-ticks", "20"});
     for (const auto& l : r.lines) std::printf("  %s\n", l.c_str());

@@ -69,7 +69,7 @@ std::string TempDir::write(const std::string& name, const std::vector<uint8_t>& 
     const std::string p = (path / name).string();
     std::FILE* f = std::fopen(p.c_str(), "wb");
     if (f) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
     return p;
