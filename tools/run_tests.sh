@@ -2,12 +2,13 @@
 # Checks the includes against the layers; builds kalvo with gcc, with clang and with
 # AddressSanitizer + UBSan and runs every test in each; checks that the three builds
 # and an aarch64 cross build under qemu-user give the same headless report lines;
-# runs each fuzz target for a bounded time. Installs missing Debian packages.
+# runs the audio tests under ThreadSanitizer and each fuzz target for a bounded time.
+# Installs missing Debian packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 need=(python3 cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
-      libsdl2-dev xvfb xauth libgl1-mesa-dri libegl-mesa0 libgles2
+      libsdl2-dev xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0 libgles2
       g++-aarch64-linux-gnu qemu-user zlib1g-dev:arm64)
 missing=()
 for p in "${need[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
@@ -62,6 +63,13 @@ same_lines sanitizer build-asan build-asan/native/kalvo
 
 # The devices' target: the executable cross-built for aarch64, run under qemu-user.
 tools/cross_arm64.sh build/sim_lines.txt
+
+# The audio engine is shared by the main thread and the device thread: its tests
+# run again under ThreadSanitizer (only those targets are built).
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVO_TSAN=ON -DKALVO_BENCH=OFF >/dev/null
+cmake --build build-tsan -j "$jobs" --target test_audio test_audio_cell
+TSAN_OPTIONS="halt_on_error=1" build-tsan/tests/test_audio --gtest_brief=1
+TSAN_OPTIONS="halt_on_error=1" build-tsan/tests/test_audio_cell --gtest_brief=1
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_COMPILER=clang \
       -DCMAKE_CXX_COMPILER=clang++ -DKALVO_FUZZ=ON -DKALVO_TESTS=OFF -DKALVO_BENCH=OFF >/dev/null

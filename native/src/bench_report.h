@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/screen.h"
 #include "bench_stats.h"
 
-constexpr int kShotWidth = 640, kShotHeight = 480;
+constexpr int kShotWidth = kScreenWidth, kShotHeight = kScreenHeight;
 constexpr size_t kShotReadBytes = size_t{kShotWidth} * kShotHeight * 4;        // RGBA as GL reads it
 constexpr size_t kPpmBytes = 15 + size_t{kShotWidth} * kShotHeight * 3;       // "P6\n640 480\n255\n" + RGB
 

@@ -12,8 +12,6 @@
 #include "sim/sim.h"
 #include "sim/tick.h"
 
-namespace {
-
 const char* winner_name(uint8_t winner) {
     switch (winner) {
         case 0: return "blue";
@@ -22,8 +20,6 @@ const char* winner_name(uint8_t winner) {
         default: return "none";
     }
 }
-
-}  // namespace
 
 void run_headless_battle(const RunOptions& o) {
     const bool orders = o.scenario == "orders";

@@ -38,6 +38,9 @@ HeadlessRun headless_bench(uint64_t units, bool orders);
 // Live units (alive and not dying) of a team.
 uint64_t count_live_units(const Sim& sim, uint8_t team);
 
+// The winner byte's name in report lines: "blue", "red", "draw", else "none".
+const char* winner_name(uint8_t winner);
+
 // The headless full match's closing lines.
 std::string game_hash_line(uint32_t tick, std::optional<uint64_t> hash);
 std::string game_end_line(uint32_t tick, uint8_t winner, uint64_t hash);

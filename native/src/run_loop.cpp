@@ -75,6 +75,105 @@ void finish_benchmark(const RunOptions& o, const Platform& platform, const Platf
     print_line("wrote " + o.out);
 }
 
+// The pad devices as the loop keeps them: searched for again every 2 s while none
+// is open, each new one announced by its line.
+struct PadSource {
+    PadDevice device;
+    uint64_t last_search = 0;
+    std::string last_padstate;   // with --debug-input: the last PADSTATE text printed
+};
+
+struct FramePad {
+    Pad pad;                     // the keyboard merged with the device
+    bool device_start = false;   // the device's start button, which quits without menus
+};
+
+// This frame's merged pad; with --debug-input a PADSTATE line whenever its text changes.
+FramePad read_frame_pad(PadSource& source, const Platform& platform, KeyState& keys, bool debug_input) {
+    if (source.device.kind == PadKind::None && seconds_between(source.last_search, monotonic_ns()) > kPadSearchSeconds) {
+        source.last_search = monotonic_ns();
+        source.device = open_pads(platform.sdl);
+        if (source.device.kind != PadKind::None) print_line(pad_line(source.device));
+    }
+    const Pad device_pad = read_pad_device(source.device, platform.sdl);
+    const Pad pad = merge_pads(keyboard_pad(keys), device_pad);
+    if (debug_input) {
+        std::string text = pad_text(pad);
+        if (text != source.last_padstate) {
+            print_line(padstate_line(pad, device_pad.start));
+            source.last_padstate = std::move(text);
+        }
+    }
+    return {pad, device_pad.start};
+}
+
+// The ticks the accumulator gives this frame, each timed alone; the benchmark's
+// scripted waves are written before each tick, outside its time.
+void run_frame_ticks(WindowApp& app, float dt, bool scripted_waves, uint16_t& waves, BenchSamples& samples) {
+    Sim& sim = *app.scene.sim;
+    app.accumulator += 1.0 * app.time_scale * static_cast<double>(dt);
+    const TickTake take = take_ticks(app.accumulator, app.tick_cap);
+    app.accumulator = take.accumulator;
+    for (uint32_t i = 0; i < take.ticks; ++i) {
+        if (scripted_waves) bench_orders(sim, waves);
+        const uint64_t t0 = monotonic_ns();
+        sim_tick(sim);
+        record_frame_sample(samples, sim, span_ms(t0, monotonic_ns()));
+    }
+}
+
+// Where the frame lies between the last tick and the next, 0..1.
+float tick_alpha(const WindowApp& app) { return static_cast<float>(std::clamp(10.0 * app.accumulator, 0.0, 1.0)); }
+
+// Draws the frame started at render_start and shows it; the benchmark waits for
+// the GPU before the swap and times submission, the wait and the swap apart.
+DrawCounts draw_and_swap(WindowApp& app, const Platform& platform, bool bench, uint64_t render_start, float time,
+                         BenchSamples& samples) {
+    Renderer& renderer = *app.renderer;
+    const DrawCounts counts = render_frame(renderer, *app.scene.sim, app.scene.client, tick_alpha(app), time);
+    if (!bench) {
+        platform.sdl.SDL_GL_SwapWindow(platform.window);
+        return counts;
+    }
+    const uint64_t submit_end = monotonic_ns();
+    renderer.gl.glFinish();
+    const uint64_t finish_end = monotonic_ns();
+    platform.sdl.SDL_GL_SwapWindow(platform.window);
+    const uint64_t swap_end = monotonic_ns();
+    samples.submit_ms.push_back(span_ms(render_start, submit_end));
+    samples.finish_ms.push_back(span_ms(submit_end, finish_end));
+    samples.work_ms.push_back(span_ms(render_start, finish_end));
+    samples.swap_ms.push_back(span_ms(finish_end, swap_end));
+    return counts;
+}
+
+// The status line once a second, over the frames since the last one.
+struct StatusClock {
+    uint64_t last = 0;
+    uint32_t frames = 0;
+};
+
+void status_step(StatusClock& clock, const WindowApp& app, const BenchSamples& samples, const DrawCounts& last_counts,
+                 uint64_t run_start) {
+    ++clock.frames;
+    const uint64_t now = monotonic_ns();
+    if (seconds_between(clock.last, now) < kStatusSeconds) return;
+    const Sim& sim = *app.scene.sim;
+    StatusFigures f;
+    f.seconds = seconds_between(run_start, now);
+    f.frames = clock.frames;
+    f.frame_ms_avg = mean_of_last(samples.frame_ms, clock.frames);
+    f.sim_tick = sim.tick;
+    f.draws = last_counts.draw_calls;
+    f.tris = last_counts.triangles;
+    f.blue = count_live_units(sim, 0);
+    f.red = count_live_units(sim, 1);
+    f.selected = selected_units(app.scene.client);
+    print_line(status_line(f));
+    clock.frames = 0;
+    clock.last = monotonic_ns();
+}
+
 }  // namespace
 
 void run_loop(const RunOptions& o, Platform platform, bool bench) {
@@ -90,97 +189,38 @@ void run_loop(const RunOptions& o, Platform platform, bool bench) {
 
     const PlatformReport report = read_platform_report(platform, renderer.gl);
     print_platform_report(platform, report);
-    PadDevice pad_device = open_pads(platform.sdl);
-    print_line(pad_line(pad_device));
+    PadSource pads;
+    pads.device = open_pads(platform.sdl);
+    print_line(pad_line(pads.device));
 
     KeyState keys;
     BenchSamples samples;
     uint16_t waves = 0;
-    std::string last_padstate;
     DrawCounts last_counts{};
-    uint32_t frames_since_status = 0;
     bool quit = false;
     const uint64_t run_start = monotonic_ns();
-    uint64_t prev_frame = run_start, last_status = run_start, last_pad_search = run_start;
+    uint64_t prev_frame = run_start;
+    pads.last_search = run_start;
+    StatusClock status{run_start, 0};
 
     for (;;) {
         if (time_limit_reached(o.seconds, seconds_between(run_start, monotonic_ns()))) break;
-
         quit |= poll_window_events(platform, keys);
-
-        if (pad_device.kind == PadKind::None && seconds_between(last_pad_search, monotonic_ns()) > kPadSearchSeconds) {
-            last_pad_search = monotonic_ns();
-            pad_device = open_pads(platform.sdl);
-            if (pad_device.kind != PadKind::None) print_line(pad_line(pad_device));
-        }
-        const Pad device_pad = read_pad_device(pad_device, platform.sdl);
-
-        const Pad pad = merge_pads(keyboard_pad(keys), device_pad);
-        if (o.debug_input) {
-            std::string text = pad_text(pad);
-            if (text != last_padstate) {
-                print_line(padstate_line(pad, device_pad.start));
-                last_padstate = std::move(text);
-            }
-        }
+        const FramePad input = read_frame_pad(pads, platform, keys, o.debug_input);
 
         const uint64_t frame_start = monotonic_ns();
         const float dt = static_cast<float>(seconds_between(prev_frame, frame_start));
         prev_frame = frame_start;
-
-        scene_step(app.scene, pad, {}, step_time(dt));
-        app.accumulator += 1.0 * app.time_scale * static_cast<double>(dt);
-        const TickTake take = take_ticks(app.accumulator, app.tick_cap);
-        app.accumulator = take.accumulator;
-
+        scene_step(app.scene, input.pad, {}, step_time(dt));
         // Without menus the pad's start button quits; the keyboard has Escape.
-        quit |= device_pad.start;
-
-        for (uint32_t i = 0; i < take.ticks; ++i) {
-            if (scripted_waves) bench_orders(sim, waves);
-            const uint64_t t0 = monotonic_ns();
-            sim_tick(sim);
-            record_frame_sample(samples, sim, span_ms(t0, monotonic_ns()));
-        }
+        quit |= input.device_start;
+        run_frame_ticks(app, dt, scripted_waves, waves, samples);
 
         const uint64_t render_start = monotonic_ns();
-        const float alpha = static_cast<float>(std::clamp(10.0 * app.accumulator, 0.0, 1.0));
         const float time = static_cast<float>(seconds_between(run_start, render_start));
-        last_counts = render_frame(renderer, sim, app.scene.client, alpha, time);
-
-        if (bench) {
-            const uint64_t submit_end = monotonic_ns();
-            renderer.gl.glFinish();
-            const uint64_t finish_end = monotonic_ns();
-            platform.sdl.SDL_GL_SwapWindow(platform.window);
-            const uint64_t swap_end = monotonic_ns();
-            samples.submit_ms.push_back(span_ms(render_start, submit_end));
-            samples.finish_ms.push_back(span_ms(submit_end, finish_end));
-            samples.work_ms.push_back(span_ms(render_start, finish_end));
-            samples.swap_ms.push_back(span_ms(finish_end, swap_end));
-        } else {
-            platform.sdl.SDL_GL_SwapWindow(platform.window);
-        }
-
+        last_counts = draw_and_swap(app, platform, bench, render_start, time, samples);
         samples.frame_ms.push_back(span_ms(frame_start, monotonic_ns()));
-        ++frames_since_status;
-
-        const uint64_t now = monotonic_ns();
-        if (seconds_between(last_status, now) >= kStatusSeconds) {
-            StatusFigures f;
-            f.seconds = seconds_between(run_start, now);
-            f.frames = frames_since_status;
-            f.frame_ms_avg = mean_of_last(samples.frame_ms, frames_since_status);
-            f.sim_tick = sim.tick;
-            f.draws = last_counts.draw_calls;
-            f.tris = last_counts.triangles;
-            f.blue = count_live_units(sim, 0);
-            f.red = count_live_units(sim, 1);
-            f.selected = selected_units(app.scene.client);
-            print_line(status_line(f));
-            frames_since_status = 0;
-            last_status = monotonic_ns();
-        }
+        status_step(status, app, samples, last_counts, run_start);
         if (quit) break;
     }
 
@@ -207,8 +247,7 @@ int run_screenshot(const RunOptions& o, Platform platform) {
         sim_tick(sim);
     }
     Renderer& renderer = *app.renderer;
-    const float alpha = static_cast<float>(std::clamp(10.0 * app.accumulator, 0.0, 1.0));
-    const DrawCounts counts = render_frame(renderer, sim, app.scene.client, alpha, 3.0f);
+    const DrawCounts counts = render_frame(renderer, sim, app.scene.client, tick_alpha(app), 3.0f);
     std::vector<uint8_t> pixels(kShotReadBytes, 0);
     renderer.gl.glReadPixels(0, 0, kShotWidth, kShotHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     if (auto error = write_ppm(*o.screenshot, pixels)) fatal_exit(*error);

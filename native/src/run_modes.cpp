@@ -6,6 +6,7 @@
 
 #include "headless.h"
 #include "process.h"
+#include "script_mode.h"
 #include "sdl_text.h"
 #include "window_modes.h"
 
@@ -35,7 +36,7 @@ std::string audio_test_dir(const RunOptions& o) { return o.out_dir == "." ? std:
 int run_mode(const RunOptions& o) {
     switch (choose_run_mode(o)) {
         case RunMode::AudioTest: not_built("the audio self-test");
-        case RunMode::Script: not_built("the script runner");
+        case RunMode::Script: return run_script(o);
         case RunMode::HeadlessGame: run_headless_game(); return 0;
         case RunMode::HeadlessOrders:
         case RunMode::HeadlessBattle: run_headless_battle(o); return 0;

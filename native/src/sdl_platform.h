@@ -8,11 +8,12 @@
 #include <string>
 #include <variant>
 
+#include "base/screen.h"
 #include "render/gl_api.h"
 #include "sdl_api.h"
 
-constexpr int kWindowWidth = 640;
-constexpr int kWindowHeight = 480;
+constexpr int kWindowWidth = kScreenWidth;
+constexpr int kWindowHeight = kScreenHeight;
 extern const char* const kWindowTitle;
 
 struct Platform {

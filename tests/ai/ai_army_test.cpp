@@ -219,30 +219,47 @@ TEST(AiTarget, FieldUnitsHeadForTheTarget) {
 }
 
 TEST(AiBarracksChoice, Table) {
+    struct Have { int infantry = 0, ranged = 0, caster = 0, brute = 0, jackal = 0; };   // own army
+    struct Seen { int jackals = 0, gliders = 0, brutes = 0, ranged = 0; };            // the enemy's
     struct Case {
         const char* what;
         uint8_t level, people, age;
         bool counter, knows;
-        int h0, h1, h3, h5, h6;
-        int jackals, gliders, breakers, ranged;
+        Have have;
+        Seen enemy;
         uint8_t want;
     };
     const Case cases[] = {
-        {"oru with counter-play sees two JACKALs: melee", 2, kPeopleOru, 1, true, true, 1, 2, 0, 0, 0, 2, 0, 0, 0, 0},
-        {"anti-air wins over jackal pressure", 2, kPeopleOru, 1, true, true, 1, 2, 0, 0, 0, 2, 1, 0, 0, 1},
-        {"enough ranged against one glider: melee", 2, kPeopleOru, 1, true, true, 1, 5, 0, 0, 0, 2, 1, 0, 0, 0},
-        {"breaker pressure: ranged", 2, kPeopleThalm, 1, true, true, 0, 3, 0, 0, 0, 0, 0, 2, 0, 1},
-        {"oru NORMAL breaker rule", 1, kPeopleOru, 2, false, true, 2, 2, 1, 0, 0, 0, 0, 0, 0, 5},
-        {"oru breaker cap 3 * 85 % = 2 reached: caster", 1, kPeopleOru, 2, false, true, 2, 2, 0, 2, 0, 0, 0, 0, 0, 3},
-        {"no breakers without knowing the enemy", 1, kPeopleOru, 2, false, false, 2, 2, 1, 0, 0, 0, 0, 0, 0, 0},
-        {"oru NORMAL share 36 %: 100 < 144", 1, kPeopleOru, 1, false, true, 2, 1, 0, 0, 0, 0, 0, 0, 0, 1},
-        {"oru NORMAL share 36 %: 200 >= 180", 1, kPeopleOru, 1, false, true, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0},
-        {"hesh AGE II with a front of 3: JACKAL", 1, kPeopleHesh, 2, false, true, 2, 1, 0, 0, 0, 0, 0, 0, 0, 6},
-        {"hesh second JACKAL waits while few ranged are seen", 2, kPeopleHesh, 2, true, true, 2, 1, 0, 0, 1, 0, 0, 0, 1, 3},
-        {"hesh second JACKAL against ranged", 2, kPeopleHesh, 2, true, true, 2, 1, 0, 0, 1, 0, 0, 0, 2, 6},
-        {"hesh AGE I: ranged when melee + 1 > 2 * ranged", 1, kPeopleHesh, 1, false, true, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1},
-        {"hesh AGE I: melee otherwise", 1, kPeopleHesh, 1, false, true, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0},
-        {"hesh never trains breakers at the barracks", 1, kPeopleHesh, 2, false, true, 4, 4, 1, 0, 2, 0, 0, 0, 0, 0},
+        {"oru with counter-play sees two JACKALs: melee", kAiHard, kPeopleOru, 1, true, true,
+         {.infantry = 1, .ranged = 2}, {.jackals = 2}, kUnitInfantry},
+        {"anti-air wins over jackal pressure", kAiHard, kPeopleOru, 1, true, true,
+         {.infantry = 1, .ranged = 2}, {.jackals = 2, .gliders = 1}, kUnitRanged},
+        {"enough ranged against one glider: melee", kAiHard, kPeopleOru, 1, true, true,
+         {.infantry = 1, .ranged = 5}, {.jackals = 2, .gliders = 1}, kUnitInfantry},
+        {"breaker pressure: ranged", kAiHard, kPeopleThalm, 1, true, true,
+         {.ranged = 3}, {.brutes = 2}, kUnitRanged},
+        {"oru NORMAL breaker rule", kAiNormal, kPeopleOru, 2, false, true,
+         {.infantry = 2, .ranged = 2, .caster = 1}, {}, kUnitBrute},
+        {"oru breaker cap 3 * 85 % = 2 reached: caster", kAiNormal, kPeopleOru, 2, false, true,
+         {.infantry = 2, .ranged = 2, .brute = 2}, {}, kUnitCaster},
+        {"no breakers without knowing the enemy", kAiNormal, kPeopleOru, 2, false, false,
+         {.infantry = 2, .ranged = 2, .caster = 1}, {}, kUnitInfantry},
+        {"oru NORMAL share 36 %: 100 < 144", kAiNormal, kPeopleOru, 1, false, true,
+         {.infantry = 2, .ranged = 1}, {}, kUnitRanged},
+        {"oru NORMAL share 36 %: 200 >= 180", kAiNormal, kPeopleOru, 1, false, true,
+         {.infantry = 2, .ranged = 2}, {}, kUnitInfantry},
+        {"hesh AGE II with a front of 3: JACKAL", kAiNormal, kPeopleHesh, 2, false, true,
+         {.infantry = 2, .ranged = 1}, {}, kUnitJackal},
+        {"hesh second JACKAL waits while few ranged are seen", kAiHard, kPeopleHesh, 2, true, true,
+         {.infantry = 2, .ranged = 1, .jackal = 1}, {.ranged = 1}, kUnitCaster},
+        {"hesh second JACKAL against ranged", kAiHard, kPeopleHesh, 2, true, true,
+         {.infantry = 2, .ranged = 1, .jackal = 1}, {.ranged = 2}, kUnitJackal},
+        {"hesh AGE I: ranged when melee + 1 > 2 * ranged", kAiNormal, kPeopleHesh, 1, false, true,
+         {.infantry = 1}, {}, kUnitRanged},
+        {"hesh AGE I: melee otherwise", kAiNormal, kPeopleHesh, 1, false, true,
+         {.infantry = 1, .ranged = 1}, {}, kUnitInfantry},
+        {"hesh never trains breakers at the barracks", kAiNormal, kPeopleHesh, 2, false, true,
+         {.infantry = 4, .ranged = 4, .caster = 1, .jackal = 2}, {}, kUnitInfantry},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -250,35 +267,38 @@ TEST(AiBarracksChoice, Table) {
         m.age = c.age;
         m.counter_play = c.counter;
         m.knows_enemy = c.knows;
-        m.have[0] = c.h0, m.have[1] = c.h1, m.have[3] = c.h3, m.have[5] = c.h5, m.have[6] = c.h6;
-        m.enemy[6] = static_cast<uint8_t>(c.jackals);
-        m.enemy[8] = static_cast<uint8_t>(c.gliders);
-        m.enemy[5] = static_cast<uint8_t>(c.breakers);
-        m.enemy[1] = static_cast<uint8_t>(c.ranged);
+        m.have[kUnitInfantry] = c.have.infantry, m.have[kUnitRanged] = c.have.ranged;
+        m.have[kUnitCaster] = c.have.caster, m.have[kUnitBrute] = c.have.brute, m.have[kUnitJackal] = c.have.jackal;
+        m.enemy[kUnitJackal] = static_cast<uint8_t>(c.enemy.jackals);
+        m.enemy[kUnitGlider] = static_cast<uint8_t>(c.enemy.gliders);
+        m.enemy[kUnitBrute] = static_cast<uint8_t>(c.enemy.brutes);
+        m.enemy[kUnitRanged] = static_cast<uint8_t>(c.enemy.ranged);
         EXPECT_EQ(ai_barracks_choice(pass_for(c.level, c.people), m), c.want);
     }
 }
 
 TEST(AiWorkshopItem, FirstHoldingGuardDecides) {
     constexpr int kNone = -1;
+    struct Have { int front = 0, brute = 0, ballista = 0, glider = 0, ka_ur = 0; };   // front: infantry
     struct Case {
         const char* what;
         uint8_t level, age;
         bool counter, knows;
-        int front, h5, h7, h8, h9, enemy_siege;
+        Have have;
+        int enemy_siege;
         int want;
     };
     const Case cases[] = {
-        {"AGE IV with a front of 6: KA-UR", 2, 4, true, true, 6, 0, 0, 0, 0, 0, 9},
-        {"counter-play, no enemy siege: BALLISTA", 2, 3, true, true, 5, 0, 0, 0, 0, 0, 7},
-        {"the same without knowing the enemy: nothing", 2, 3, true, false, 5, 0, 0, 0, 0, 0, kNone},
-        {"counter-play, front 4: the breaker rule", 2, 3, true, true, 4, 0, 0, 0, 0, 0, 5},
-        {"enemy siege seen: GLIDER", 2, 3, true, true, 4, 0, 0, 0, 0, 1, 8},
-        {"siege seen, front 3: nothing, no fall-through", 2, 3, true, true, 3, 0, 0, 0, 0, 1, kNone},
-        {"NORMAL without counter-play: GLIDER", 1, 3, false, false, 4, 0, 0, 0, 0, 0, 8},
-        {"gliders capped: BALLISTA even unknowing", 1, 3, false, false, 5, 0, 0, 1, 0, 0, 7},
-        {"AGE II: the breaker rule", 1, 2, false, true, 4, 0, 0, 0, 0, 0, 5},
-        {"breakers capped at 3", 1, 2, false, true, 4, 3, 0, 0, 0, 0, kNone},
+        {"AGE IV with a front of 6: KA-UR", kAiHard, 4, true, true, {.front = 6}, 0, kUnitKaUr},
+        {"counter-play, no enemy siege: BALLISTA", kAiHard, 3, true, true, {.front = 5}, 0, kUnitBallista},
+        {"the same without knowing the enemy: nothing", kAiHard, 3, true, false, {.front = 5}, 0, kNone},
+        {"counter-play, front 4: the breaker rule", kAiHard, 3, true, true, {.front = 4}, 0, kUnitBrute},
+        {"enemy siege seen: GLIDER", kAiHard, 3, true, true, {.front = 4}, 1, kUnitGlider},
+        {"siege seen, front 3: nothing, no fall-through", kAiHard, 3, true, true, {.front = 3}, 1, kNone},
+        {"NORMAL without counter-play: GLIDER", kAiNormal, 3, false, false, {.front = 4}, 0, kUnitGlider},
+        {"gliders capped: BALLISTA even unknowing", kAiNormal, 3, false, false, {.front = 5, .glider = 1}, 0, kUnitBallista},
+        {"AGE II: the breaker rule", kAiNormal, 2, false, true, {.front = 4}, 0, kUnitBrute},
+        {"breakers capped at 3", kAiNormal, 2, false, true, {.front = 4, .brute = 3}, 0, kNone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -286,9 +306,10 @@ TEST(AiWorkshopItem, FirstHoldingGuardDecides) {
         m.age = c.age;
         m.counter_play = c.counter;
         m.knows_enemy = c.knows;
-        m.have[0] = c.front;
-        m.have[5] = c.h5, m.have[7] = c.h7, m.have[8] = c.h8, m.have[9] = c.h9;
-        m.enemy[5] = static_cast<uint8_t>(c.enemy_siege);
+        m.have[kUnitInfantry] = c.have.front;
+        m.have[kUnitBrute] = c.have.brute, m.have[kUnitBallista] = c.have.ballista;
+        m.have[kUnitGlider] = c.have.glider, m.have[kUnitKaUr] = c.have.ka_ur;
+        m.enemy[kUnitBrute] = static_cast<uint8_t>(c.enemy_siege);
         const std::optional<uint8_t> item = ai_workshop_item(pass_for(c.level, kPeopleHesh), m);
         EXPECT_EQ(item ? int{*item} : kNone, c.want);
     }

@@ -3,6 +3,7 @@
 // takes a few tens of milliseconds), and the shared bytes at their start values.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 

@@ -135,3 +135,34 @@ TEST(WindowModesCli, TerminatedDirectMatchShutsDownNormally) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(lines_starting(lines_of(r.out), "PAD kind=").size(), 1u) << r.out;
 }
+
+TEST(WindowModesCli, DirectMatchScreenshotShowsTheHudExactly) {
+    NEED_DISPLAY();
+    const std::string shot = testing::TempDir() + "kalvo_cli_hud.ppm";
+    std::remove(shot.c_str());
+    const KalvoRun r = run_kalvo({"--game", "--screenshot", shot, "--windowed"}, kWindowEnv);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string ppm = file_text(shot);
+    ASSERT_EQ(ppm.size(), 921615u);
+    const std::string header = "P6\n640 480\n255\n";
+    ASSERT_EQ(ppm.substr(0, header.size()), header);
+    // The HUD is opaque where these pixels lie, so the view under it cannot change them.
+    struct Pixel { const char* what; int x, y; uint8_t r, g, b; };
+    const Pixel pixels[] = {
+        {"the gold O of ORE", 20, 12, 255, 214, 90},
+        {"the PAUSE button's border", 557, 15, 120, 150, 210},
+        {"the white M of MAP below the shown minimap", 596, 176, 255, 255, 255},
+        {"the minimap's bronze ring", 520, 31, 168, 118, 62},
+        {"its blue ring", 520, 33, 28, 56, 128},
+        {"its gold ring", 520, 35, 255, 214, 90},
+        {"the A of the pad hint line", 17, 432, 200, 200, 210},
+    };
+    for (const Pixel& p : pixels) {
+        SCOPED_TRACE(p.what);
+        const size_t at = header.size() + (size_t(p.y) * 640 + size_t(p.x)) * 3;
+        EXPECT_EQ(uint8_t(ppm[at]), p.r);
+        EXPECT_EQ(uint8_t(ppm[at + 1]), p.g);
+        EXPECT_EQ(uint8_t(ppm[at + 2]), p.b);
+    }
+    std::remove(shot.c_str());
+}

@@ -218,14 +218,8 @@ void check(const ChildRun& r) {
         "PROGRAM baked_static ok",  "PROGRAM skinned ok",
     };
     EXPECT_EQ(programs, want_programs);
-    const std::string bad = "not a baked asset (bad magic)";
-    // Only the fallbacks of the models the game does not ship yet.
-    const std::vector<std::string> want_messages = {
-        "skinned sentinel.bin disabled: " + bad, "prop prop_ruins.sta disabled: " + bad,
-        "prop prop_echo.sta disabled: " + bad,   "prop hesh_ballista.sta disabled: " + bad,
-        "static part skipped: " + bad,
-    };
-    EXPECT_EQ(messages, want_messages);
+    // Every model the construction loads is built in: nothing is left out.
+    EXPECT_EQ(messages, std::vector<std::string>{});
     // Fog pixels within one step of 255 x the shader's arithmetic.
     struct Want {
         const char* line;

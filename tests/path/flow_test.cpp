@@ -142,8 +142,33 @@ TEST(BuildFlowField, MatchesAPlainDijkstraOnRandomGrids) {
         for (auto& t : f.grid) t = (rng() % 100) < density ? static_cast<uint8_t>(1 + rng() % 4) : 0;
         const int32_t tx = static_cast<int32_t>(rng() % 128), ty = static_cast<int32_t>(rng() % 128);
         f.at(tx, ty) = 0;
-        build_flow_field(f.grid, tx, ty, scratch, out);
         const Reference ref = reference_field(f, tx, ty);
+        build_flow_field(f.grid, tx, ty, scratch, out);
+        ASSERT_EQ(scratch.distance, ref.dist);
+        ASSERT_EQ(out, ref.dirs);
+        // Both forms give the same field, whichever the grid chooses.
+        for (const FlowForm form : {FlowForm::Chained, FlowForm::Flat}) {
+            SCOPED_TRACE(form == FlowForm::Flat ? "flat" : "chained");
+            build_flow_field_as(form, f.grid, tx, ty, scratch, out);
+            ASSERT_EQ(scratch.distance, ref.dist);
+            ASSERT_EQ(out, ref.dirs);
+        }
+    }
+}
+
+// The flat form reads every neighbour of a tile through its guard ring: targets and
+// rooms on the map's edges and corners, and a grid with every tile free.
+TEST(BuildFlowField, FlatFormAtTheMapEdges) {
+    FlowScratch scratch = flow_scratch_new();
+    FlowDirections out{};
+    const int32_t targets[][2] = {{0, 0}, {127, 0}, {0, 127}, {127, 127}, {64, 0}, {0, 64}};
+    for (const auto& t : targets) {
+        SCOPED_TRACE(::testing::Message() << t[0] << "," << t[1]);
+        GridFixture f = open_grid();
+        for (int32_t k = 0; k < 128; k += 3) f.at(k, (k * 7) % 128) = 1;   // a sprinkle of rock
+        f.at(t[0], t[1]) = 0;
+        const Reference ref = reference_field(f, t[0], t[1]);
+        build_flow_field_as(FlowForm::Flat, f.grid, t[0], t[1], scratch, out);
         ASSERT_EQ(scratch.distance, ref.dist);
         ASSERT_EQ(out, ref.dirs);
     }

@@ -42,12 +42,10 @@ TEST(MapLoad, RebuildsTerrainAndResetsCaches) {
     EXPECT_EQ(r.minimap_dirty, 1);
     EXPECT_EQ(r.fog_tick, 0xFFFFFFFFu);
     EXPECT_EQ(r.prev_lod[5], 2);   // kept across maps
-    // The proto match is hesh against hesh: every hesh model falls back once.
-    ASSERT_EQ(lines.size(), 6u + 5u + 4u);
-    EXPECT_EQ(lines[0], "skinned hesh_fighter.bin disabled: " + kBad);
-    EXPECT_EQ(lines[5], "skinned hesh_hero.bin disabled: " + kBad);
-    EXPECT_EQ(lines[6], "building hesh_foundry.sta disabled: " + kBad);
-    EXPECT_EQ(lines[11], "static unit hesh_jackal.sta disabled: " + kBad);
+    // The proto match is hesh against hesh: every hesh model loads from the built-in copies.
+    EXPECT_EQ(lines, std::vector<std::string>{});
+    for (const size_t k : {0, 1, 2, 3, 4, 5}) EXPECT_TRUE(r.skinned_models[k]) << k;
+    for (const size_t k : {0, 1, 2, 3, 4, 8, 9, 10, 11}) EXPECT_TRUE(r.static_slots[k]) << k;
     EXPECT_EQ(r.people_loaded[0], 1);
     // A second load of the same peoples tries nothing again.
     EXPECT_TRUE(stderr_lines_of([&] { renderer_load_map(r, *f.sim); }).empty());
@@ -80,6 +78,9 @@ TEST(FactionModels, PeoplePairs) {
         SCOPED_TRACE(c.what);
         FakeRenderer f;
         ASSERT_TRUE(f.r);
+        TempDir junk;
+        write_junk_models(junk);
+        f.env.set("KALVO_ASSET_DIR", junk.path.string());
         const auto lines = stderr_lines_of([&] { load_faction_models(*f.r, c.pair); });
         EXPECT_EQ(lines.size(), c.lines);
         EXPECT_EQ(f.r->people_loaded, c.loaded);
@@ -90,6 +91,9 @@ TEST(FactionModels, PeoplePairs) {
 TEST(FactionModels, OruLinesInSlotTableOrder) {
     FakeRenderer f;
     ASSERT_TRUE(f.r);
+    TempDir junk;
+    write_junk_models(junk);
+    f.env.set("KALVO_ASSET_DIR", junk.path.string());
     const auto lines = stderr_lines_of([&] { load_faction_models(*f.r, 0x0101); });
     const std::vector<std::string> want = {
         "skinned oru_tinker.bin disabled: " + kBad,      "skinned oru_guard.bin disabled: " + kBad,
@@ -105,6 +109,7 @@ TEST(FactionModels, CatalogueStaticModelsFromFiles) {
     FakeRenderer f;
     ASSERT_TRUE(f.r);
     TempDir dir;
+    write_junk_models(dir);
     dir.write("oru_camp.sta", static_file({"base", "legs"}));
     dir.write("oru_loom.sta", static_file({"legs", "roof"}));
     dir.write("oru_beacon.sta", static_file({"base", "legs", "base", "legs"}));
@@ -256,6 +261,9 @@ TEST(FactionModels, WithoutTheBakedProgram) {
     FakeRenderer f;
     ASSERT_TRUE(f.r);
     f.r->baked_program.reset();
+    TempDir junk;
+    write_junk_models(junk);
+    f.env.set("KALVO_ASSET_DIR", junk.path.string());
     // Hesh static models are skipped silently; catalogue static models say why.
     auto lines = stderr_lines_of([&] { load_faction_models(*f.r, 0x0100); });
     ASSERT_EQ(lines.size(), 6u + 3u + 3u + 4u);

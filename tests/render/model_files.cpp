@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "assets/asset_writer.h"
+#include "render/model_tables.h"
 #include "test_support.h"
 
 BakedLod tiny_lod(uint32_t width, uint32_t height) {
@@ -73,4 +74,14 @@ std::string TempDir::write(const std::string& name, const std::vector<uint8_t>& 
         std::fclose(f);
     }
     return p;
+}
+
+void write_junk_models(const TempDir& dir) {
+    const std::vector<uint8_t> junk = {'j', 'u', 'n', 'k', 0, 0, 0, 0};
+    for (const auto& r : hesh_skinned_rows()) dir.write(std::string(r.file), junk);
+    for (const auto& r : hesh_building_rows()) dir.write(std::string(r.file), junk);
+    for (const auto& r : hesh_static_unit_rows()) dir.write(std::string(r.file), junk);
+    for (const auto& r : prop_rows()) dir.write(std::string(r.file), junk);
+    for (const auto& r : faction_asset_rows()) dir.write(std::string(r.file), junk);
+    dir.write(std::string(kOrePropFile), junk);
 }

@@ -20,3 +20,7 @@ struct TempDir {
     ~TempDir();
     std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const;
 };
+
+// A file that is not a model under the name of every model of the tables, so each
+// load falls back with "not a baked asset (bad magic)".
+void write_junk_models(const TempDir& dir);

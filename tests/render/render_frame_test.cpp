@@ -11,6 +11,7 @@
 #include "env_guard.h"
 #include "fake_gl.h"
 #include "render/frame.h"
+#include "render/models.h"
 #include "render/renderer.h"
 #include "scene/scene.h"
 #include "sim/tick.h"
@@ -56,6 +57,10 @@ Frame frame_for(Scene scene) {
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(std::holds_alternative<std::unique_ptr<Renderer>>(made));
     Frame f{std::move(std::get<std::unique_ptr<Renderer>>(made)), std::move(scene)};
+    // The peoples' models load before the first frame, so its calls are the frame's own.
+    testing::internal::CaptureStderr();
+    load_faction_models(*f.r, uint16_t(f.scene.sim->people[0] | f.scene.sim->people[1] << 8));
+    testing::internal::GetCapturedStderr();
     fake_gl().calls.clear();
     return f;
 }
@@ -142,6 +147,16 @@ TEST(RenderFrame, TacticalMapQuadAndInGameGate) {
     f.r->in_game = 0;
     draw(f, 1.1f);
     EXPECT_EQ(count_calls("glDrawArrays 0 6"), 0u) << "menus over the match: no map quad";
+    f.r->in_game = 1;
+    f.scene.client.paused = true;
+    draw(f, 1.2f);
+    EXPECT_EQ(count_calls("glDrawArrays 0 6"), 0u) << "the pause page hides the map";
+    f.scene.client.tactical_open = false;
+    draw(f, 1.3f);
+    EXPECT_EQ(count_calls("glDrawArrays 0 6"), 0u) << "nor the minimap while paused";
+    f.scene.client.paused = false;
+    draw(f, 1.4f);
+    EXPECT_EQ(count_calls("glDrawArrays 0 6"), 1u);
 }
 
 TEST(RenderFrame, ExtraPassesOnlyAddTerrainDraws) {

@@ -51,8 +51,22 @@ Built build(void (*arrange)(FakeGlState&) = nullptr) {
 
 const char* const kBadMagic = "not a baked asset (bad magic)";
 
-TEST(RendererNew, WithoutModelFilesEveryModelFallsBack) {
+TEST(RendererNew, BuiltInModelsLoadWithoutAMessage) {
     RenderEnv env;
+    const Built b = build();
+    ASSERT_TRUE(b.renderer) << b.error;
+    EXPECT_EQ(b.messages, std::vector<std::string>{});
+    const Renderer& r = *b.renderer;
+    EXPECT_TRUE(r.skinned_models[30]);
+    EXPECT_TRUE(r.static_slots[5] && r.static_slots[6] && r.static_slots[7]);
+    EXPECT_TRUE(r.part_slots[6]);
+}
+
+TEST(RendererNew, BrokenModelFilesFallBack) {
+    RenderEnv env;
+    TempDir junk;
+    write_junk_models(junk);
+    env.set("KALVO_ASSET_DIR", junk.path.string());
     const Built b = build();
     ASSERT_TRUE(b.renderer) << b.error;
     const std::vector<std::string> want = {
@@ -122,6 +136,9 @@ TEST(RendererNew, RequiredFailuresEndConstruction) {
 
 TEST(RendererNew, OptionalProgramsFailWithOneLine) {
     RenderEnv env;
+    TempDir junk;
+    write_junk_models(junk);
+    env.set("KALVO_ASSET_DIR", junk.path.string());
     // The skinned text is the only one with a bone palette.
     Built b = build([](FakeGlState& s) { s.fail_compile_if_contains = "u_bones"; });
     ASSERT_TRUE(b.renderer);
@@ -185,6 +202,7 @@ TEST(RendererNew, NoSkinByPresence) {
 TEST(RendererNew, AssetDirectoryFilesReplaceTheBuiltInCopies) {
     RenderEnv env;
     TempDir dir;
+    write_junk_models(dir);
     dir.write("prop_ruins.sta", static_file({"base"}));
     std::vector<uint8_t> broken = static_file({"base"});
     broken.resize(broken.size() / 2);
@@ -210,6 +228,8 @@ TEST(RendererNew, AssetDirectoryFilesReplaceTheBuiltInCopies) {
 TEST(RendererNew, ExtraStaticPartFiles) {
     RenderEnv env;
     TempDir dir;
+    write_junk_models(dir);
+    env.set("KALVO_ASSET_DIR", dir.path.string());
     const std::string good = dir.write("good.sta", static_file({"spin", "crystal"}));
     const std::string mixed = dir.write("mixed.sta", static_file({"base", "wheel"}));
     const std::string missing = (dir.path / "missing.sta").string();
@@ -253,6 +273,7 @@ TEST(RendererNew, ExtraStaticPartsThatAreNoFilesAreSkipped) {
 TEST(RendererNew, NonSquareTexturesFromFilesAreRefused) {
     RenderEnv env;
     TempDir dir;
+    write_junk_models(dir);
     StaticAsset a = static_asset({"base"});
     a.parts[0].lods[1] = tiny_lod(4, 2);
     dir.write("prop_ruins.sta", pack_static_asset(a));

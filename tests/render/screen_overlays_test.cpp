@@ -200,5 +200,7 @@ TEST(ScreenLayer, OrderAndSwitches) {
     hud.clear();
     sim->full_match = 1;
     build_screen_overlays(hud, menu, *sim, client, ScreenLayer{start, true, false});
-    EXPECT_EQ(hud.size(), 30u) << "a full match shows no benchmark bars";
+    ASSERT_GT(hud.size(), 36u);
+    EXPECT_EQ(hud[30].color, 0xAF120A08u) << "a full match shows the HUD, its resource panel first, no bars";
+    for (const ColorVertex& v : hud) EXPECT_NE(v.color, 0x99000000u);
 }

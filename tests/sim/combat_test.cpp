@@ -213,7 +213,7 @@ TEST(Acquisition, RadiusTiesGlidersHoldAndBuildings) {
         u.arrival_radius = 716;
         u.flow_mode = 1;
         u.waypoint_count = 3;
-        acquire_target(a.s(), u, me);
+        acquire_target(a.s(), u);
         if (c.want < 0) {
             EXPECT_EQ(u.target, kNoTarget);
             EXPECT_EQ(u.activity, kActIdle);

@@ -177,7 +177,7 @@ TEST(StateHash, FieldsLeftOutDoNotChangeIt) {
              s.building_damage[0] = 5;
              s.builder_counts[0] = 2;
          }},
-        {"spatial hash", [](Sim& s) { s.hash_heads[0] = 3; }},
+        {"spatial hash", [](Sim& s) { s.spatial.team[0].start[1] = 3; }},
         {"timing, budget, sequences", [](Sim& s) {
              s.timing.flow_time = 5;
              s.path_budget = 6;

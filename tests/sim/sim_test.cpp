@@ -36,8 +36,9 @@ TEST(SimAlloc, Defaults) {
     EXPECT_TRUE(s.events.empty());
     EXPECT_TRUE(s.heroes.empty());
     for (const OrderSlot& o : s.orders) EXPECT_EQ(o.state, kOrderFree);
-    for (int32_t h : s.hash_heads) EXPECT_EQ(h, -1);
-    for (int32_t l : s.hash_links) EXPECT_EQ(l, -1);
+    for (const HashRuns& r : s.spatial.team)
+        for (uint16_t c : r.start) EXPECT_EQ(c, 0);
+    for (uint16_t e : s.spatial.entry_of) EXPECT_EQ(e, kNotHashed);
     for (const auto& dirs : s.flow_cache.directions)
         for (uint8_t d : dirs) ASSERT_EQ(d, 255);
     for (const AiMemory& m : s.ai_memory)

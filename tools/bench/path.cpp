@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "path/astar.h"
 #include "path/flow.h"
@@ -46,6 +47,42 @@ Grid scattered_rock() {
         t = ((x >> 16) & 7) == 0 ? 1 : 0;
     }
     g[64 * kMapSide + 64] = 0;
+    return g;
+}
+
+// A maze of one-tile corridors (a depth-first carve over 63 x 63 cells from a fixed
+// integer sequence): every tile has few open steps and the field winds through all
+// of it.
+Grid maze() {
+    Grid g;
+    g.fill(1);
+    constexpr int32_t kCells = 63;
+    std::vector<uint8_t> seen(kCells * kCells, 0);
+    std::vector<int32_t> stack{0};
+    seen[0] = 1;
+    g[static_cast<size_t>(1 * kMapSide + 1)] = 0;
+    uint32_t x = 777;
+    while (!stack.empty()) {
+        const int32_t c = stack.back(), cx = c % kCells, cy = c / kCells;
+        int32_t options[4], n = 0;
+        const int32_t dx[4] = {1, 0, -1, 0}, dy[4] = {0, 1, 0, -1};
+        for (int32_t k = 0; k < 4; ++k) {
+            const int32_t nx = cx + dx[k], ny = cy + dy[k];
+            if (nx >= 0 && nx < kCells && ny >= 0 && ny < kCells && !seen[static_cast<size_t>(ny * kCells + nx)])
+                options[n++] = k;
+        }
+        if (n == 0) {
+            stack.pop_back();
+            continue;
+        }
+        x = x * 1103515245u + 12345u;
+        const int32_t k = options[(x >> 16) % static_cast<uint32_t>(n)];
+        const int32_t nx = cx + dx[k], ny = cy + dy[k];
+        seen[static_cast<size_t>(ny * kCells + nx)] = 1;
+        g[static_cast<size_t>((2 * cy + 1 + dy[k]) * kMapSide + 2 * cx + 1 + dx[k])] = 0;
+        g[static_cast<size_t>((2 * ny + 1) * kMapSide + 2 * nx + 1)] = 0;
+        stack.push_back(ny * kCells + nx);
+    }
     return g;
 }
 
@@ -107,6 +144,47 @@ void BM_FlowFieldScatteredRock(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FlowFieldScatteredRock)->Unit(benchmark::kMicrosecond);
+
+void BM_FlowFieldMaze(benchmark::State& state) {
+    FlowScratch s = flow_scratch_new();
+    const Grid grid = maze();
+    FlowDirections out{};
+    for (auto _ : state) {
+        build_flow_field(grid, 63, 63, s, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_FlowFieldMaze)->Unit(benchmark::kMicrosecond);
+
+// Both forms of the field build on each kind of grid, to see which the grid's
+// masks should choose: open, rock at 1/32, 1/16, 1/8 (the one above), 1/4 of the
+// tiles, and the maze.
+Grid rock_every(uint32_t one_in) {
+    Grid g{};
+    uint32_t x = 4242;
+    for (auto& t : g) {
+        x = x * 1103515245u + 12345u;
+        t = ((x >> 12) % one_in) == 0 ? 1 : 0;
+    }
+    g[64 * kMapSide + 64] = 0;
+    return g;
+}
+
+void BM_FlowFieldForms(benchmark::State& state) {
+    static const Grid grids[6] = {Grid{}, rock_every(32), rock_every(16), scattered_rock(), rock_every(4), maze()};
+    const Grid& grid = grids[state.range(0)];
+    const FlowForm form = state.range(1) == 0 ? FlowForm::Chained : FlowForm::Flat;
+    FlowScratch s = flow_scratch_new();
+    FlowDirections out{};
+    const int32_t t = state.range(0) == 5 ? 63 : 64;
+    build_flow_field(grid, t, t, s, out);
+    state.counters["chosen_flat"] = s.form == FlowForm::Flat;
+    for (auto _ : state) {
+        build_flow_field_as(form, grid, t, t, s, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_FlowFieldForms)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // The step masks are rebuilt only when the grid changes (a building placed or
 // gone); alternating two grids forces a rebuild on every search.

@@ -7,7 +7,7 @@
 
 AudioEngine audio_engine_new() {
     AudioEngine e;
-    for (uint8_t id = 0; id < kEffectCount; ++id) e.effects[id] = synthesize_effect(id).samples;
+    e.effects = synthesize_bank();
     e.sine_table = make_sine_table();
     e.bass_table = make_bass_table();
     e.pad_table = make_pad_table();

@@ -1,7 +1,10 @@
 #include "audio/synth.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
+#include <thread>
 
 #include "base/invariant.h"
 #include "base/saturate.h"
@@ -13,8 +16,11 @@ constexpr float kPi = 3.14159265f;
 
 // Angular speed of a tone, rounded once to single precision.
 float w(double hz) { return static_cast<float>(kTwoPi * hz); }
+// expf, skipping the call where the result is 0 anyway (below about -103.97 it
+// rounds to zero): most envelopes have died long before an effect ends.
+float exp_or_zero(float x) { return x < -104.0f ? 0.0f : expf(x); }
 // Decay with time constant tau seconds.
-float E(float t, float tau) { return expf(t / -tau); }
+float E(float t, float tau) { return exp_or_zero(t / -tau); }
 float S(float t, float wt) { return sinf(t * wt); }
 // Linear attack over a seconds.
 float A(float t, float a) { return std::min(t / a, 1.0f); }
@@ -65,6 +71,34 @@ float bell(double hz, float decay, float u) {
 template <class F>
 void fill(std::vector<float>& x, F sample) {
     for (size_t i = 0; i < x.size(); ++i) x[i] = sample(static_cast<float>(i) / 22050.0f);
+}
+
+// The age fanfare, a swelling drone chord and then bells. It keeps no state from
+// sample to sample, so the bank builds it in pieces side by side.
+void fanfare(std::vector<float>& x, size_t from, size_t to) {
+    struct Chord { float amp; double f1, f2, f3; };
+    static constexpr Chord kChord[5] = {{0.5f, 73.42, 146.84, 220.26},
+                                        {0.4f, 110.0, 220.0, 330.0},
+                                        {0.333333343f, 146.83, 293.66, 440.49},
+                                        {0.285714298f, 185.0, 370.0, 555.0},
+                                        {0.25f, 220.0, 440.0, 660.0}};
+    std::array<std::array<float, 3>, 5> ws;
+    for (int c = 0; c < 5; ++c) ws[c] = {w(kChord[c].f1), w(kChord[c].f2), w(kChord[c].f3)};
+    for (size_t i = from; i < to; ++i) {
+        const float t = static_cast<float>(i) / 22050.0f;
+        const float g = t < 1.4f ? (t / 1.4f) * (t / 1.4f) : expf((t - 1.4f) / -1.1f);
+        float d = 0.0f;
+        for (int c = 0; c < 5; ++c) {
+            d += kChord[c].amp * (S(t, ws[c][0]) + 0.4f * S(t, ws[c][1]) + 0.2f * S(t, ws[c][2]));
+        }
+        const float shimmer = 0.05f * S(t, w(880)) * fabsf(S(t, w(0.7)));
+        float b = 0.0f;
+        if (t >= 1.4f) {
+            const float u = t - 1.4f;
+            b = 0.5f * bell(293.66, 1.4f, u) + 0.2f * bell(587.30, 0.9f, u);
+        }
+        x[i] = A(t, 0.01f) * (g * 0.45f * d + b + g * shimmer);
+    }
 }
 
 void recipe(uint8_t id, std::vector<float>& x, Noise& n) {
@@ -228,7 +262,7 @@ void recipe(uint8_t id, std::vector<float>& x, Noise& n) {
             const float n0 = n.next();
             float k = 0.0f;
             for (float c : kCracks) {
-                if (t >= c) k += 0.25f * n.next() * expf((t - c) / -0.012f);
+                if (t >= c) k += 0.25f * n.next() * exp_or_zero((t - c) / -0.012f);
             }
             f.run(n0, F, 0.8f);
             const float rumble = 2.2f * f.low * (1.0f - E(t, 0.05f)) * E(t, 0.65f);
@@ -254,31 +288,9 @@ void recipe(uint8_t id, std::vector<float>& x, Noise& n) {
         });
         break;
     }
-    case 18: {   // the age fanfare: a swelling drone chord, then bells
-        struct Chord { float amp; double f1, f2, f3; };
-        static constexpr Chord kChord[5] = {{0.5f, 73.42, 146.84, 220.26},
-                                            {0.4f, 110.0, 220.0, 330.0},
-                                            {0.333333343f, 146.83, 293.66, 440.49},
-                                            {0.285714298f, 185.0, 370.0, 555.0},
-                                            {0.25f, 220.0, 440.0, 660.0}};
-        std::array<std::array<float, 3>, 5> ws;
-        for (int c = 0; c < 5; ++c) ws[c] = {w(kChord[c].f1), w(kChord[c].f2), w(kChord[c].f3)};
-        fill(x, [&](float t) {
-            const float g = t < 1.4f ? (t / 1.4f) * (t / 1.4f) : expf((t - 1.4f) / -1.1f);
-            float d = 0.0f;
-            for (int c = 0; c < 5; ++c) {
-                d += kChord[c].amp * (S(t, ws[c][0]) + 0.4f * S(t, ws[c][1]) + 0.2f * S(t, ws[c][2]));
-            }
-            const float shimmer = 0.05f * S(t, w(880)) * fabsf(S(t, w(0.7)));
-            float b = 0.0f;
-            if (t >= 1.4f) {
-                const float u = t - 1.4f;
-                b = 0.5f * bell(293.66, 1.4f, u) + 0.2f * bell(587.30, 0.9f, u);
-            }
-            return A(t, 0.01f) * (g * 0.45f * d + b + g * shimmer);
-        });
+    case 18:
+        fanfare(x, 0, x.size());
         break;
-    }
     case 19:
         fill(x, [&](float t) {
             float v = 0.5f * bell(1175, 0.18f, t);
@@ -390,6 +402,38 @@ const std::array<EffectSpec, kEffectCount> kEffectSpecs = {{
 uint32_t effect_sample_count(uint8_t effect) {
     KALVO_INVARIANT(effect < kEffectCount);
     return saturate_cast<uint32_t>(kEffectSpecs[effect].seconds * 22050.0f);
+}
+
+std::array<std::vector<int16_t>, kEffectCount> synthesize_bank() {
+    std::array<std::vector<float>, kEffectCount> raw;
+    for (uint8_t id = 0; id < kEffectCount; ++id) raw[id].resize(effect_sample_count(id));
+
+    // Longest first: the fanfare in four pieces, then the rest by cost.
+    std::vector<std::function<void()>> jobs;
+    constexpr size_t kPieces = 4;
+    const size_t n18 = raw[18].size();
+    for (size_t p = 0; p < kPieces; ++p) {
+        jobs.push_back([&raw, p, n18] { fanfare(raw[18], n18 * p / kPieces, n18 * (p + 1) / kPieces); });
+    }
+    for (uint8_t id : {15, 20, 19, 8, 21, 13, 5, 14, 6, 9, 22, 12, 16, 10, 7, 4, 11, 3, 0, 17, 2, 1}) {
+        jobs.push_back([&raw, id] {
+            Noise n(id);
+            recipe(id, raw[id], n);
+        });
+    }
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t j = next.fetch_add(1); j < jobs.size(); j = next.fetch_add(1)) jobs[j]();
+    };
+    const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u) - 1;
+    std::vector<std::thread> pool;
+    for (unsigned h = 0; h < helpers; ++h) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+
+    std::array<std::vector<int16_t>, kEffectCount> bank;
+    for (uint8_t id = 0; id < kEffectCount; ++id) bank[id] = finish(raw[id]);
+    return bank;
 }
 
 SynthesizedEffect synthesize_effect(uint8_t id) {

@@ -16,6 +16,10 @@ struct SynthesizedEffect {
 // The noise seed depends only on the id, so every run gives the same samples.
 SynthesizedEffect synthesize_effect(uint8_t id);
 
+// All 23 effects, as synthesize_effect gives them; built on a few threads side by
+// side, since construction is on the game's start-up path.
+std::array<std::vector<int16_t>, kEffectCount> synthesize_bank();
+
 // The single-cycle tables of the music, each divided by its peak.
 std::array<float, kTableLen> make_sine_table();
 std::array<float, kTableLen> make_bass_table();

@@ -5,6 +5,7 @@
 
 #include "base/invariant.h"
 #include "base/saturate.h"
+#include "base/screen.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ constexpr float kAspect = 0.75f;              // screen height over width
 Vec2 map_to_screen(Vec2 camera, float zoom, Vec2 map, float height) {
     const float dx = map.x - camera.x;
     const float dy = map.y - camera.y;
-    const float sx = (1.0f + (dx - dy) * kInvSqrt2 / zoom) * 320.0f;
-    const float sy = (1.0f - ((dx + dy) * kCos40InvSqrt2 + height * kSin40) / (kAspect * zoom)) * 240.0f;
+    const float sx = (1.0f + (dx - dy) * kInvSqrt2 / zoom) * kScreenHalfW;
+    const float sy = (1.0f - ((dx + dy) * kCos40InvSqrt2 + height * kSin40) / (kAspect * zoom)) * kScreenHalfH;
     return {sx, sy};
 }
 
@@ -31,8 +32,8 @@ Vec2 world_to_screen(const Client& client, const Unit& unit) {
 }
 
 Vec2 screen_to_ground(Vec2 camera, float zoom, Vec2 screen) {
-    const float u = zoom * (screen.x / 320.0f - 1.0f) / kInvSqrt2;
-    const float v = (1.0f - screen.y / 240.0f) * kAspect * zoom / kCos40InvSqrt2;
+    const float u = zoom * (screen.x / kScreenHalfW - 1.0f) / kInvSqrt2;
+    const float v = (1.0f - screen.y / kScreenHalfH) * kAspect * zoom / kCos40InvSqrt2;
     return {camera.x + (u + v) / 2.0f, camera.y + (v - u) / 2.0f};
 }
 

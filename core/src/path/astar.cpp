@@ -136,7 +136,7 @@ struct OpenList {
         return stale_len - stale_at;
     }
     uint32_t entries() { return open_len + stale_open(); }
-    bool full() {
+    [[gnu::always_inline]] bool full() {
         return open_len + (stale_len - stale_at) >= kPathHeapCap && open_len + stale_open() >= kPathHeapCap;
     }
 
@@ -146,8 +146,9 @@ struct OpenList {
         near[near_len++] = key;
         ++open_len;
     }
-    // A key of f value f (f_now to f_now + 28: the estimate is consistent).
-    void push(uint32_t key, uint32_t f) {
+    // A key of f value f (f_now to f_now + 28: the estimate is consistent). Called
+    // eight times per expanded tile: kept inline.
+    [[gnu::always_inline]] void push(uint32_t key, uint32_t f) {
         ++open_len;
         const uint32_t rise = f - f_now;
         KALVO_INVARIANT(rise < kPathLevels);

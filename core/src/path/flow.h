@@ -34,11 +34,31 @@ struct FlowTarget {
 // 14..31, all ones ending the chain). It needs no distance of its own: a bucket
 // only ever holds entries of the one distance the search is at, so an entry whose
 // tile has a smaller distance by now is stale.
+//
+// The flat form (for grids with many partly open tiles, where the branches of the
+// chained form guess badly) relaxes every step without a branch over a copy of the
+// masks with a guard ring of closed tiles, so no neighbour needs a bounds check, and
+// keeps one flat array per bucket: an entry is always written and the bucket only
+// grows when the step improved its tile. A bucket holds a tile at most once (a tile
+// is pushed again only at a smaller distance), so kMapTiles entries are enough.
+constexpr int32_t kFlowPadSide = kMapSide + 2;
+constexpr int32_t kFlowPadTiles = kFlowPadSide * kFlowPadSide;
+constexpr uint32_t kFlowBucketCap = kMapTiles + 8;
+
+enum class FlowForm : uint8_t { Chained, Flat };
+
 struct FlowScratch {
     std::vector<uint32_t> distance = std::vector<uint32_t>(kMapTiles, kFlowUnreached);
     std::vector<uint32_t> entry = std::vector<uint32_t>(kFlowEntries);
     std::array<uint32_t, kFlowBuckets> bucket_head = filled_heads();
     StepMasks steps;   // open steps per tile of the grid last built on
+    // The flat form's buffers, in the guarded layout.
+    std::vector<uint32_t> pad_distance = std::vector<uint32_t>(kFlowPadTiles, kFlowUnreached);
+    std::vector<uint8_t> pad_direction = std::vector<uint8_t>(kFlowPadTiles, kNoDirection);
+    std::vector<uint8_t> pad_steps = std::vector<uint8_t>(kFlowPadTiles);     // guard ring: no steps
+    std::vector<uint16_t> flat = std::vector<uint16_t>(kFlowBuckets * kFlowBucketCap);
+    uint32_t pad_version = 0;              // the step-mask version pad_steps was copied from
+    FlowForm form = FlowForm::Chained;     // the faster form for that grid
 
     static constexpr std::array<uint32_t, kFlowBuckets> filled_heads() {
         std::array<uint32_t, kFlowBuckets> a{};
@@ -86,5 +106,10 @@ void flow_request(FlowFieldCache& cache, int32_t x, int32_t y);
 void flow_build_queued(FlowFieldCache& cache, GridView grid, int32_t n, uint32_t tick, ClockHook clock,
                        TickTiming& stats);
 
-// Fills one field toward (tx, ty).
+// Fills one field toward (tx, ty), in the form that is faster for the grid.
 void build_flow_field(GridView grid, int32_t tx, int32_t ty, FlowScratch& scratch, FlowDirections& out);
+// The same in a given form; both give the same field and distances, bit for bit.
+void build_flow_field_as(FlowForm form, GridView grid, int32_t tx, int32_t ty, FlowScratch& scratch,
+                         FlowDirections& out);
+// The form build_flow_field takes for a grid and its step masks.
+FlowForm flow_form_for(GridView grid, const uint8_t* step_masks);

@@ -37,6 +37,7 @@ const uint8_t* step_masks(StepMasks& m, GridView grid) {
         build_masks(grid, m.mask.data());
         std::copy(grid.begin(), grid.end(), m.made_from.begin());
         m.valid = true;
+        ++m.version;
     }
     return m.mask.data();
 }

@@ -16,6 +16,7 @@ struct StepMasks {
     std::vector<uint8_t> mask = std::vector<uint8_t>(kMapTiles);       // open steps per tile
     std::vector<uint8_t> made_from = std::vector<uint8_t>(kMapTiles);  // the grid they describe
     bool valid = false;
+    uint32_t version = 0;   // grows with every rebuild, so users of the masks can see one
 };
 
 // The masks for this grid: the kept ones when the grid is unchanged, else rebuilt.

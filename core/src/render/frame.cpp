@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/saturate.h"
+#include "base/screen.h"
 #include "client/camera.h"
 #include "render/minimap.h"
 #include "render/models.h"
@@ -16,7 +17,7 @@ Mat4 camera_matrix(float cx, float cy, float zoom) {
     // s = sin 45, c = s cos 40, p = sin 40; depth k = s p / 90 and q = cos 40 / 90
     // keep the whole map inside the clip range.
     constexpr float s = 0.70710677f, c = 0.5416752f, p = 0.64278764f, k = 0.0050502163f, q = 0.008511605f;
-    const float h = zoom * 480.0f / 640.0f;
+    const float h = zoom * kScreenH / kScreenW;
     return Mat4{
         s / zoom,  c / h, k,  0.0f,
         -s / zoom, c / h, k,  0.0f,
@@ -38,8 +39,8 @@ std::array<uint8_t, 3> color_bytes(const std::array<float, 3>& rgb) {
 }
 
 std::array<float, 24> map_quad_vertices(float x, float y, float size) {
-    const float x0 = x / 320.0f - 1.0f, x1 = (x + size) / 320.0f - 1.0f;
-    const float y0 = 1.0f - y / 240.0f, y1 = 1.0f - (y + size) / 240.0f;
+    const float x0 = x / kScreenHalfW - 1.0f, x1 = (x + size) / kScreenHalfW - 1.0f;
+    const float y0 = 1.0f - y / kScreenHalfH, y1 = 1.0f - (y + size) / kScreenHalfH;
     return {x0, y0, 0, 0, x1, y0, 1, 0, x1, y1, 1, 1, x0, y0, 0, 0, x1, y1, 1, 1, x0, y1, 0, 1};
 }
 
@@ -160,7 +161,7 @@ void draw_map_quad(Renderer& r, const Sim& sim, const Client& client, DrawCounts
 }  // namespace
 
 DrawCounts render_frame(Renderer& r, const Sim& sim, const Client& client, float alpha, float time) {
-    (void)alpha;   // units between ticks: drawn with their models
+    (void)alpha;
     DrawCounts counts{};
     const GlContext& gl = r.gl;
     // A people's models load once, the first time a match of theirs is drawn.
@@ -206,14 +207,8 @@ DrawCounts render_frame(Renderer& r, const Sim& sim, const Client& client, float
     for (uint32_t i = 0; i < r.extra_passes; ++i) draw_terrain(r, cx, cy, zoom, vp, counts);
     draw_overlay_triangles(r, vp, true, counts);
 
-    gl.glEnable(GL_BLEND);
-    gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    gl.glDepthMask(GL_FALSE);
-    gl.glDisable(GL_CULL_FACE);
-    gl.glDepthMask(GL_TRUE);
-    gl.glDisable(GL_BLEND);
-
-    if (!flags.no_minimap && r.in_game && sim.full_match) draw_map_quad(r, sim, client, counts);
+    // The pause page covers the map: no map image while the Client is paused.
+    if (!flags.no_minimap && r.in_game && sim.full_match && !client.paused) draw_map_quad(r, sim, client, counts);
     float identity[16];
     std::copy(kIdentity.begin(), kIdentity.end(), identity);
     draw_overlay_triangles(r, identity, false, counts);

@@ -29,7 +29,8 @@ std::array<uint8_t, 3> color_bytes(const std::array<float, 3>& rgb);
 // square of the 640 x 480 screen, in clip space.
 std::array<float, 24> map_quad_vertices(float x, float y, float size);
 
-// Draws one frame of the match into the current GL context: alpha (0..1) places
-// units between the last two ticks, time (seconds) drives the periodic motions.
+// Draws one frame of the match into the current GL context: time (seconds) drives
+// the periodic motions. alpha (0..1), how far the frame lies between the last tick
+// and the next, is not read yet: nothing that moves between ticks is drawn.
 // Answers the draw calls and triangles of every pass.
 DrawCounts render_frame(Renderer& renderer, const Sim& sim, const Client& client, float alpha, float time);

@@ -1,10 +1,13 @@
 #include "render/model_tables.h"
 
+#include <vector>
+
+#include "render/embedded_models.h"
+
 namespace {
 
-// The game's own models are not built into the executable yet: every blob is
-// empty, so each model comes from the asset directory or falls back to the plain
-// procedural meshes.
+// The rows below name their files; the bytes built into the executable are filled
+// in on first use (see with_blobs).
 constexpr std::span<const uint8_t> kNoBlob{};
 
 constexpr SkinnedModelRow kHeshSkinned[] = {
@@ -111,14 +114,37 @@ constexpr BuildingSlotEntry kBuildingSlots[] = {
 
 constexpr PartSlotName kPartSlotNames[] = {{"base", 3}, {"spin", 4}, {"crystal", 5}, {"ore", 6}};
 
+// A copy of a table with each row's embedded bytes, made once.
+template <typename Row, size_t N>
+std::vector<Row> with_blobs(const Row (&rows)[N]) {
+    std::vector<Row> out(rows, rows + N);
+    for (Row& r : out) r.blob = embedded_model(r.file);
+    return out;
+}
+
 }  // namespace
 
-std::span<const SkinnedModelRow> hesh_skinned_rows() { return kHeshSkinned; }
-std::span<const HeshBuildingRow> hesh_building_rows() { return kHeshBuildings; }
-std::span<const StaticModelRow> hesh_static_unit_rows() { return kHeshStaticUnits; }
-std::span<const StaticModelRow> prop_rows() { return kProps; }
-std::span<const FactionAssetRow> faction_asset_rows() { return kCatalogue; }
+std::span<const SkinnedModelRow> hesh_skinned_rows() {
+    static const std::vector<SkinnedModelRow> rows = with_blobs(kHeshSkinned);
+    return rows;
+}
+std::span<const HeshBuildingRow> hesh_building_rows() {
+    static const std::vector<HeshBuildingRow> rows = with_blobs(kHeshBuildings);
+    return rows;
+}
+std::span<const StaticModelRow> hesh_static_unit_rows() {
+    static const std::vector<StaticModelRow> rows = with_blobs(kHeshStaticUnits);
+    return rows;
+}
+std::span<const StaticModelRow> prop_rows() {
+    static const std::vector<StaticModelRow> rows = with_blobs(kProps);
+    return rows;
+}
+std::span<const FactionAssetRow> faction_asset_rows() {
+    static const std::vector<FactionAssetRow> rows = with_blobs(kCatalogue);
+    return rows;
+}
 std::span<const UnitSlotEntry> unit_slot_entries() { return kUnitSlots; }
 std::span<const BuildingSlotEntry> building_slot_entries() { return kBuildingSlots; }
 std::span<const PartSlotName> part_slot_names() { return kPartSlotNames; }
-std::span<const uint8_t> ore_prop_blob() { return kNoBlob; }
+std::span<const uint8_t> ore_prop_blob() { return embedded_model(kOrePropFile); }

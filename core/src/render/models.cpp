@@ -1,23 +1,17 @@
 #include "render/models.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "assets/clips.h"
 #include "assets/faction_props.h"
 #include "assets/fighter_props.h"
-#include "assets/tool_attach.h"
 #include "assets/model_reader.h"
+#include "assets/tool_attach.h"
+#include "base/report.h"
 #include "render/asset_source.h"
 #include "render/renderer.h"
 
 namespace {
-
-void print_line(const std::string& line) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
-}
 
 void delete_lod(const GlContext& gl, const LodGpu& lod) {
     const uint32_t buffers[2] = {lod.vbo, lod.ibo};
@@ -210,7 +204,7 @@ void load_hesh(Renderer& r) {
             if (row.kind >= 10) continue;
             auto up = upload_skinned_model(r, row);
             if (auto* e = std::get_if<std::string>(&up)) {
-                print_line("skinned " + std::string(row.file) + " disabled: " + *e);
+                print_error_line("skinned " + std::string(row.file) + " disabled: " + *e);
                 continue;
             }
             release_skinned(r, r.skinned_models[row.kind]);
@@ -221,7 +215,7 @@ void load_hesh(Renderer& r) {
     for (const HeshBuildingRow& row : hesh_building_rows()) {
         auto up = load_static_model(r, row.file, row.blob);
         if (auto* e = std::get_if<std::string>(&up)) {
-            print_line("building " + std::string(row.file) + " disabled: " + *e);
+            print_error_line("building " + std::string(row.file) + " disabled: " + *e);
             continue;
         }
         replace_static(r, r.static_slots[row.kind], std::move(std::get<StaticModelGpu>(up)));
@@ -230,7 +224,7 @@ void load_hesh(Renderer& r) {
     for (const StaticModelRow& row : hesh_static_unit_rows()) {
         auto up = load_static_model(r, row.file, row.blob);
         if (auto* e = std::get_if<std::string>(&up)) {
-            print_line("static unit " + std::string(row.file) + " disabled: " + *e);
+            print_error_line("static unit " + std::string(row.file) + " disabled: " + *e);
         } else {
             replace_static(r, r.static_slots[slot], std::move(std::get<StaticModelGpu>(up)));
         }
@@ -247,7 +241,7 @@ void load_catalogue_people(Renderer& r, uint8_t people) {
         if (row.is_static) {
             auto up = static_model_from_row(r, row, 1.0f);
             if (auto* err = std::get_if<std::string>(&up))
-                print_line("static unit " + std::string(row.file) + " disabled: " + *err);
+                print_error_line("static unit " + std::string(row.file) + " disabled: " + *err);
             else
                 r.unit_models[index] = std::get<FactionStaticModel>(up);
             continue;
@@ -257,7 +251,7 @@ void load_catalogue_people(Renderer& r, uint8_t people) {
                                    1.0f,     {1.0f, 1.0f, 1.0f}, e.kind};
         auto up = upload_skinned_model(r, srow);
         if (auto* err = std::get_if<std::string>(&up)) {
-            print_line("skinned " + std::string(row.file) + " disabled: " + *err);
+            print_error_line("skinned " + std::string(row.file) + " disabled: " + *err);
             continue;
         }
         release_skinned(r, r.skinned_models[index]);
@@ -268,7 +262,7 @@ void load_catalogue_people(Renderer& r, uint8_t people) {
         const FactionAssetRow& row = rows[e.row];
         auto up = static_model_from_row(r, row, e.scale);
         if (auto* err = std::get_if<std::string>(&up))
-            print_line("building " + std::string(row.file) + " disabled: " + *err);
+            print_error_line("building " + std::string(row.file) + " disabled: " + *err);
         else
             r.building_models[size_t(people) * 5 + e.kind] = std::get<FactionStaticModel>(up);
     }

@@ -1,22 +1,16 @@
 #include "render/renderer.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "assets/art_meshes.h"
 #include "assets/model_reader.h"
+#include "base/report.h"
 #include "render/asset_source.h"
 #include "render/models.h"
 #include "render/render_options.h"
 
 namespace {
-
-void print_line(const std::string& line) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
-}
 
 template <class T>
 std::span<const uint8_t> byte_view(const std::vector<T>& v) {
@@ -42,18 +36,20 @@ void install_extra_static_parts(Renderer& r) {
     for (const std::string& path : static_part_paths(std::getenv("KALVO_STATIC_PARTS"))) {
         auto read = read_whole_file(path);
         if (auto* e = std::get_if<std::string>(&read)) {
-            print_line("static part " + path + " skipped: " + *e);
+            print_error_line("static part " + path + " skipped: " + *e);
             continue;
         }
         auto installed = load_static_part_file(r, std::move(std::get<std::vector<uint8_t>>(read)));
         if (auto* e = std::get_if<std::string>(&installed))
-            print_line("static part " + path + " skipped: " + *e);
+            print_error_line("static part " + path + " skipped: " + *e);
         else
-            print_line("static parts: " + std::to_string(std::get<uint64_t>(installed)) + " from " + path);
+            print_error_line("static parts: " + std::to_string(std::get<uint64_t>(installed)) + " from " + path);
     }
 }
 
-void build(Renderer& r, const Sim& sim) {
+// Every program the frame needs; the vertex-fog terrain program only where the
+// vertex stage can read textures and KALVO_FOG_FRAG is unset, and never required.
+void build_programs(Renderer& r) {
     const GlContext& gl = r.gl;
     r.terrain_fog_program = required(build_program(gl, ProgramKind::TerrainFog));
     r.terrain_plain_program = required(build_program(gl, ProgramKind::TerrainPlain));
@@ -69,7 +65,11 @@ void build(Renderer& r, const Sim& sim) {
     r.building_program = required(build_program(gl, ProgramKind::Building));
     r.blob_shadow_program = required(build_program(gl, ProgramKind::BlobShadow));
     r.overlay_program = required(build_program(gl, ProgramKind::OverlayColour));
+}
 
+// The uniform locations of every program built.
+void lookup_uniforms(Renderer& r) {
+    const GlContext& gl = r.gl;
     r.terrain_fog_uniforms = lookup_terrain_uniforms(gl, r.terrain_fog_program);
     r.terrain_plain_uniforms.vp = uniform_location(gl, r.terrain_plain_program, "u_vp");
     r.terrain_plain_uniforms.light = uniform_location(gl, r.terrain_plain_program, "u_light");
@@ -84,7 +84,12 @@ void build(Renderer& r, const Sim& sim) {
     r.building_uniforms = lookup_model_uniforms(gl, r.building_program);
     r.blob_shadow_vp = uniform_location(gl, r.blob_shadow_program, "u_vp");
     r.overlay_vp = uniform_location(gl, r.overlay_program, "u_vp");
+}
 
+// The terrain chunks, the stream buffers, the fog and minimap textures and the
+// plain meshes.
+void build_buffers(Renderer& r, const Sim& sim) {
+    const GlContext& gl = r.gl;
     auto chunks = build_terrain_chunks(gl, sim.grid);
     if (auto* e = std::get_if<std::string>(&chunks)) throw Stop{std::move(*e)};
     r.terrain_chunks = std::move(std::get<std::vector<TerrainChunk>>(chunks));
@@ -115,29 +120,35 @@ void build(Renderer& r, const Sim& sim) {
     r.shadow_ibo = required(create_buffer(gl, GL_ELEMENT_ARRAY_BUFFER, shadow_indices.data(),
                                           shadow_indices.size() * 2, GL_STATIC_DRAW));
     r.overlay_vbo = required(create_buffer(gl, GL_ARRAY_BUFFER, nullptr, kOverlayVboBytes, GL_DYNAMIC_DRAW));
+}
 
-    r.start_unit_counts = count_start_units(sim);
-
+// The sentinel's skinned model; without the skinned program no skinned model loads.
+void load_start_skinned(Renderer& r) {
+    const GlContext& gl = r.gl;
     r.skinned_models.resize(kSkinnedSlots);
     auto skinned = skinned_mesh_program(gl);
     if (auto* e = std::get_if<std::string>(&skinned)) {
-        print_line("skinned characters disabled: " + *e);
+        print_error_line("skinned characters disabled: " + *e);
     } else {
         r.skinned_program = std::get<SkinnedProgram>(skinned);
         for (const SkinnedModelRow& row : hesh_skinned_rows()) {
             if (row.kind != kSentinelKind) continue;
             auto up = upload_skinned_model(r, row);
             if (auto* err = std::get_if<std::string>(&up))
-                print_line("skinned " + std::string(row.file) + " disabled: " + *err);
+                print_error_line("skinned " + std::string(row.file) + " disabled: " + *err);
             else
                 r.skinned_models[kSentinelKind] = std::move(std::get<SkinnedModelGpu>(up));
         }
     }
+}
 
+// The props' baked models into static slots 5 on; without the baked program none loads.
+void load_props(Renderer& r) {
+    const GlContext& gl = r.gl;
     r.static_slots.resize(kStaticSlotsAtStart);
     auto baked = static_mesh_program(gl);
     if (auto* e = std::get_if<std::string>(&baked)) {
-        print_line("baked buildings disabled: " + *e);
+        print_error_line("baked buildings disabled: " + *e);
     } else {
         r.baked_program = std::get<BakedProgram>(baked);
         size_t slot = 5;
@@ -148,15 +159,16 @@ void build(Renderer& r, const Sim& sim) {
             if (auto* err = std::get_if<std::string>(&parsed)) up = std::move(*err);
             else up = upload_static_parts(r, std::move(std::get<StaticAsset>(parsed)));
             if (auto* err = std::get_if<std::string>(&up))
-                print_line("prop " + std::string(row.file) + " disabled: " + *err);
+                print_error_line("prop " + std::string(row.file) + " disabled: " + *err);
             else
                 r.static_slots[slot] = std::move(std::get<StaticModelGpu>(up));
             ++slot;
         }
     }
+}
 
-    r.minimap = minimap_base_image(sim);
-
+// Room for every per-frame list, so a frame allocates nothing.
+void reserve_frame_lists(Renderer& r) {
     r.shadow_vertices.reserve(kMaxShadows * 24);
     r.world_overlay.reserve(kOverlayVertexCap);
     r.hud_overlay.reserve(kOverlayVertexCap);
@@ -178,11 +190,26 @@ void build(Renderer& r, const Sim& sim) {
     r.unit_models.resize(kUnitModelSlots);
     r.building_models.resize(kBuildingModelSlots);
     r.fade_records.reserve(kMaxFadeRecords);
+}
 
+// The ore prop's static parts, then those KALVO_STATIC_PARTS names.
+void install_start_parts(Renderer& r) {
     const AssetBytes ore = read_asset(kOrePropFile, ore_prop_blob());
     auto installed = install_static_parts(r, ore.bytes());
-    if (auto* e = std::get_if<std::string>(&installed)) print_line("static part skipped: " + *e);
+    if (auto* e = std::get_if<std::string>(&installed)) print_error_line("static part skipped: " + *e);
     install_extra_static_parts(r);
+}
+
+void build(Renderer& r, const Sim& sim) {
+    build_programs(r);
+    lookup_uniforms(r);
+    build_buffers(r, sim);
+    r.start_unit_counts = count_start_units(sim);
+    load_start_skinned(r);
+    load_props(r);
+    r.minimap = minimap_base_image(sim);
+    reserve_frame_lists(r);
+    install_start_parts(r);
 }
 
 }  // namespace
@@ -208,7 +235,7 @@ void renderer_load_map(Renderer& r, const Sim& sim) {
     for (const TerrainChunk& c : r.terrain_chunks) r.gl.glDeleteBuffers(1, &c.vbo);
     r.terrain_chunks.clear();
     auto chunks = build_terrain_chunks(r.gl, sim.grid);
-    if (auto* e = std::get_if<std::string>(&chunks)) print_line("terrain rebuild failed: " + *e);
+    if (auto* e = std::get_if<std::string>(&chunks)) print_error_line("terrain rebuild failed: " + *e);
     else r.terrain_chunks = std::move(std::get<std::vector<TerrainChunk>>(chunks));
     r.minimap = minimap_base_image(sim);
     r.minimap_dirty = 1;

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/screen.h"
 #include "render/frame_types.h"
 #include "render/gl_api.h"
 #include "render/gl_util.h"
@@ -73,7 +74,7 @@ struct Renderer {
     std::optional<PoseOverride> pose_override;
     std::optional<float> yaw_override;
     std::optional<uint64_t> solo_unit, solo_building;
-    uint32_t viewport_w = 640, viewport_h = 480;
+    uint32_t viewport_w = kScreenWidth, viewport_h = kScreenHeight;
     std::array<std::array<float, 3>, 2> team_colors{{{0.2f, 0.38f, 0.92f}, {0.88f, 0.18f, 0.15f}}};
     std::array<uint64_t, 2> start_unit_counts{};
     std::array<float, 3> light_dir{0.496904f, 0.3478328f, 0.7950464f};   // along (10, 7, 16)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hud/hud.h"
+
 namespace {
 
 constexpr uint32_t kDragFill = 0x2678f0ffu, kDragBorder = 0xff78f0ffu;
@@ -119,9 +121,11 @@ void push_cursor_arrow(std::vector<ColorVertex>& hud, const Client& client, cons
 void build_screen_overlays(std::vector<ColorVertex>& hud, std::vector<ColorRect>& menu_list, const Sim& sim,
                            const Client& client, const ScreenLayer& layer) {
     push_drag_box(hud, client);
-    // In a full match the HUD module writes the in-game HUD here once it draws
-    // into the list; the benchmark battle shows its bars instead.
-    if (layer.in_game && !sim.full_match) push_bench_bars(hud, sim, client, layer.start_unit_counts);
+    // A full match shows the in-game HUD; the benchmark battle its bars instead.
+    if (layer.in_game) {
+        if (sim.full_match) draw_hud(hud, sim, client);
+        else push_bench_bars(hud, sim, client, layer.start_unit_counts);
+    }
     drain_menu_rects(hud, menu_list);
     if (layer.cursor_on) push_cursor_arrow(hud, client, sim);
 }

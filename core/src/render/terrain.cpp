@@ -5,6 +5,7 @@
 
 #include "base/invariant.h"
 #include "base/saturate.h"
+#include "base/screen.h"
 #include "render/gl_util.h"
 
 namespace {
@@ -298,12 +299,12 @@ bool chunk_on_screen(int32_t column, int32_t row, float cam_x, float cam_y, floa
         const float dx = wx - cam_x, dy = wy - cam_y;
         const float xp = 0.707106769f * (dx - dy) / zoom;
         const float yp = (0.54167521f * (dx + dy) + 0.642787635f * z) / (0.75f * zoom);
-        const float sx = 640.0f * (xp + 1.0f) / 2.0f;
-        const float sy = 480.0f * (1.0f - yp) / 2.0f;
+        const float sx = kScreenW * (xp + 1.0f) / 2.0f;
+        const float sy = kScreenH * (1.0f - yp) / 2.0f;
         min_x = std::min(min_x, sx);
         max_x = std::max(max_x, sx);
         min_y = std::min(min_y, sy);
         max_y = std::max(max_y, sy);
     }
-    return max_x >= 0.0f && min_x <= 640.0f && max_y >= 0.0f && min_y <= 480.0f;
+    return max_x >= 0.0f && min_x <= kScreenW && max_y >= 0.0f && min_y <= kScreenH;
 }

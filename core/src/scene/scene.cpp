@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "base/invariant.h"
+#include "client/client_update.h"
+#include "client/dispatch.h"
 #include "lib/seeds.h"
 #include "sim/bench_battle.h"
 #include "sim/proto_game.h"
@@ -79,4 +81,6 @@ void scene_step(Scene& scene, const Pad& pad, std::span<const InputEvent> extra,
         pad_to_events(scene.pad_mapper, pad, scene.events, dt);
     }
     scene.events.insert(scene.events.end(), extra.begin(), extra.end());
+    for (const InputEvent& e : scene.events) client_action(client, e, *scene.sim);
+    client_update(client, *scene.sim);
 }

@@ -40,5 +40,6 @@ Scene scene_from_sim(std::unique_ptr<Sim> sim);
 std::optional<Vec2> blue_base_centre(const Sim& sim);
 
 // One client frame: the pad's events, then the caller's extra events, each handed
-// to the Client. Never advances the match.
+// to the Client's dispatcher, then the Client's per-frame update. Never advances
+// the match: orders become due on the next tick.
 void scene_step(Scene& scene, const Pad& pad, std::span<const InputEvent> extra, float dt);

@@ -14,16 +14,9 @@ namespace {
 
 const UnitStats& row_of(const Sim& sim, const Unit& u) { return unit_stats(sim.people[u.team & 1], u.kind); }
 
-int32_t cell_of(int32_t pos) { return hash_cell_of(pos); }
-
-// Visits the units listed in the hash cells within `reach` cells of (x, y)'s cell.
-template <class F>
-void for_hash_cells(const Sim& sim, int32_t x, int32_t y, int32_t reach, F&& f) {
-    const int32_t cx = cell_of(x), cy = cell_of(y);
-    for (int32_t gy = std::max(cy - reach, 0); gy <= std::min(cy + reach, kHashSide - 1); ++gy)
-        for (int32_t gx = std::max(cx - reach, 0); gx <= std::min(cx + reach, kHashSide - 1); ++gx)
-            for (int32_t j = sim.hash_heads[gy * kHashSide + gx]; j >= 0; j = sim.hash_links[j]) f(j);
-}
+// The hashed units of the team's enemies. Hashed units stay live through the pass:
+// deaths are applied after it.
+const HashRuns& enemy_runs(const Sim& sim, uint8_t team) { return sim.spatial.team[(team & 1) ^ 1]; }
 
 bool building_targetable(const Building& b, uint8_t team) {
     return b.team != team && b.alive != 0 && b.collapse == 0 && b.hp >= 1;
@@ -81,7 +74,7 @@ bool target_valid(const Sim& sim, uint8_t team, uint16_t target) {
     return target < sim.units.size() && unit_live(sim.units[target]) && sim.units[target].team != team;
 }
 
-void acquire_target(Sim& sim, Unit& u, uint16_t index) {
+void acquire_target(Sim& sim, Unit& u) {
     const UnitStats& row = row_of(sim, u);
     const int64_t r_units = u.hold ? int64_t{row.range} + kHoldReachUnits : kAcquireReach;
     const int64_t r_buildings = u.hold ? int64_t{row.range} + kHoldReachBuildings : kAcquireReach;
@@ -89,11 +82,10 @@ void acquire_target(Sim& sim, Unit& u, uint16_t index) {
 
     int32_t best = -1;
     int64_t best_d = 0;
-    for_hash_cells(sim, u.x, u.y, static_cast<int32_t>(r_units / kHashCellUnits) + 1, [&](int32_t j) {
-        if (j == index) return;
-        const Unit& o = sim.units[j];
-        if (!unit_live(o) || o.team == u.team) return;
+    const int32_t reach = static_cast<int32_t>(r_units / kHashCellUnits) + 1;
+    for_hash_cells(enemy_runs(sim, u.team), u.x, u.y, reach, [&](const HashEntry& o) {
         if (o.kind == kUnitGlider && !hits_gliders) return;
+        const int32_t j = o.unit;
         const int64_t dx = int64_t{o.x} - u.x, dy = int64_t{o.y} - u.y;
         // The estimate is at least 15/16 of the larger offset.
         const int64_t m = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
@@ -263,11 +255,10 @@ void splash_damage(Sim& sim, uint8_t team, uint8_t kind, uint16_t target) {
     const int32_t s = std::max(1, row.splash_pct * row.damage / 100);
     const int32_t r = row.splash_radius;
     const int32_t px = sim.units[target].x, py = sim.units[target].y;
-    for_hash_cells(sim, px, py, r / kHashCellUnits + 1, [&](int32_t j) {
-        const Unit& o = sim.units[j];
-        if (j == target || !unit_live(o) || o.team == team || o.kind == kUnitGlider) return;
+    for_hash_cells(enemy_runs(sim, team), px, py, r / kHashCellUnits + 1, [&](const HashEntry& o) {
+        if (o.unit == target || o.kind == kUnitGlider) return;
         if (dist_estimate(int64_t{o.x} - px, int64_t{o.y} - py) > r) return;
-        sim.unit_damage[j] += apply_attack(sim, team, kind, s, row.damage_type, row.range, static_cast<uint16_t>(j));
+        sim.unit_damage[o.unit] += apply_attack(sim, team, kind, s, row.damage_type, row.range, o.unit);
     });
 }
 

@@ -18,7 +18,7 @@ bool target_valid(const Sim& sim, uint8_t team, uint16_t target);
 
 // Every third tick of a unit that is idle or attack-moving: the nearest enemy unit
 // in reach, else the nearest enemy building; the unit then attacks it (activity 3).
-void acquire_target(Sim& sim, Unit& u, uint16_t index);
+void acquire_target(Sim& sim, Unit& u);
 
 struct Engagement {
     std::optional<SteerPoint> steer;      // where to head; none: stand

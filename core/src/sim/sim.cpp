@@ -81,8 +81,7 @@ std::unique_ptr<Sim> sim_alloc(std::span<const uint8_t> grid, std::vector<Unit> 
     sim->random_state = random_state;
     sim->random_inc = 2 * kMatchStream + 1;
     for (OrderSlot& slot : sim->orders) slot.state = kOrderFree;
-    sim->hash_heads.fill(-1);
-    sim->hash_links.fill(-1);
+    sim->spatial.entry_of.fill(kNotHashed);
     for (auto& dirs : sim->flow_cache.directions) std::fill(dirs.begin(), dirs.end(), uint8_t{255});
     for (AiMemory& m : sim->ai_memory) ai_memory_clear(m);
     sim->last_hash = state_hash(*sim);

@@ -19,6 +19,7 @@
 #include "sim/ai_sightings.h"
 #include "sim/command.h"
 #include "sim/event.h"
+#include "sim/spatial_hash.h"
 #include "sim/tables.h"
 
 constexpr int32_t kMaxUnits = 512;
@@ -33,15 +34,7 @@ constexpr int32_t kMaxProduction = 5;
 // Tile grid values: the map's TileClass bytes 0..3, and building footprints.
 constexpr uint8_t kTileFree = 0, kTileRock = 1, kTileWall = 2, kTileVoid = 3, kTileBuilding = 4;
 
-// Spatial hash: 64 x 64 cells of 2 x 2 tiles.
-constexpr int32_t kHashSide = 64;
-constexpr int32_t kHashCells = kHashSide * kHashSide;
-constexpr int32_t kHashCellUnits = 2 * kTileUnits;
-// The hash cell column (or row) of a position, clamped to the grid of cells.
-constexpr int32_t hash_cell_of(int32_t pos) {
-    const int32_t c = pos >> 11;
-    return c < 0 ? 0 : c > kHashSide - 1 ? kHashSide - 1 : c;
-}
+static_assert(kHashMaxUnits == kMaxUnits, "the spatial hash holds every unit");
 
 // Unit target: a unit index, kTargetBuilding + a building index, or kNoTarget.
 constexpr uint16_t kTargetBuilding = 512;
@@ -164,8 +157,7 @@ struct Sim {
     std::optional<uint64_t> hash_at_3000;
     std::vector<Unit> units;                           // slots; a clear alive flag is free
     TileGrid grid{};
-    std::array<int32_t, kHashCells> hash_heads{};      // first unit of each cell, -1 empty
-    std::array<int32_t, kMaxUnits> hash_links{};       // next unit in the same cell, -1 end
+    SpatialHash spatial;                               // the live units by cell, for the unit pass
     FlowFieldCache flow_cache;
     PathScratch path_scratch;
     std::array<OrderSlot, kMaxOrderSlots> orders{};

@@ -26,7 +26,6 @@ constexpr int32_t kPushCap = 110;
 // a neighbour is out of push reach.
 constexpr int64_t kPushBox = kPushReach * 16 / 15 + 1;
 
-int32_t cell_of(int32_t pos) { return hash_cell_of(pos); }
 
 uint16_t sat_inc(uint16_t v) { return v == 65535 ? v : static_cast<uint16_t>(v + 1); }
 uint8_t sat_inc(uint8_t v) { return v == 255 ? v : static_cast<uint8_t>(v + 1); }
@@ -89,27 +88,25 @@ struct Push {
 // Neighbours in the 3x3 cells around the unit push it apart; fliers only feel fliers.
 Push separation(const Sim& sim, const Unit& u, uint16_t index, bool flier) {
     Push p;
-    const int32_t cx = cell_of(u.x), cy = cell_of(u.y);
-    for (int32_t gy = std::max(cy - 1, 0); gy <= std::min(cy + 1, kHashSide - 1); ++gy) {
-        for (int32_t gx = std::max(cx - 1, 0); gx <= std::min(cx + 1, kHashSide - 1); ++gx) {
-            for (int32_t j = sim.hash_heads[gy * kHashSide + gx]; j >= 0; j = sim.hash_links[j]) {
-                if (j == index) continue;
-                const Unit& o = sim.units[j];
-                if ((o.kind == kUnitGlider) != flier) continue;
-                const int64_t dx = int64_t{u.x} - o.x, dy = int64_t{u.y} - o.y;
-                // Most neighbours in the window are ruled out without the estimate.
-                if (dx >= kPushBox || dx <= -kPushBox || dy >= kPushBox || dy <= -kPushBox) continue;
-                const int64_t e = dist_estimate(dx, dy);
-                if (e >= kPushReach) continue;
-                ++p.count;
-                if (e == 0) {
-                    p.x += index < j ? 24 : -24;
-                } else {
-                    p.x += static_cast<int32_t>(dx * (kPushReach - e) / (4 * e));
-                    p.y += static_cast<int32_t>(dy * (kPushReach - e) / (4 * e));
-                }
+    for (const HashRuns& runs : sim.spatial.team) {
+        for_hash_cells(runs, u.x, u.y, 1, [&](const HashEntry& o) {
+            const int64_t dx = int64_t{u.x} - o.x, dy = int64_t{u.y} - o.y;
+            // Most neighbours in the window are ruled out by the box alone, so it
+            // comes first: |dx| and |dy| below kPushBox, one unsigned compare each.
+            if (static_cast<uint64_t>(dx + kPushBox - 1) >= 2 * kPushBox - 1 ||
+                static_cast<uint64_t>(dy + kPushBox - 1) >= 2 * kPushBox - 1)
+                return;
+            if (o.unit == index || (o.kind == kUnitGlider) != flier) return;
+            const int64_t e = dist_estimate(dx, dy);
+            if (e >= kPushReach) return;
+            ++p.count;
+            if (e == 0) {
+                p.x += index < o.unit ? 24 : -24;
+            } else {
+                p.x += static_cast<int32_t>(dx * (kPushReach - e) / (4 * e));
+                p.y += static_cast<int32_t>(dy * (kPushReach - e) / (4 * e));
             }
-        }
+        });
     }
     p.x = std::clamp(p.x, -kPushCap, kPushCap);
     p.y = std::clamp(p.y, -kPushCap, kPushCap);
@@ -232,7 +229,7 @@ void unit_step(Sim& sim, uint16_t index) {
     if (u.activity == kActIdle) resume_orders(u);
     if (u.kind != kUnitWorker && (u.activity == kActIdle || u.activity == kActAttackMove) &&
         (index + sim.tick) % 3 == 0)
-        acquire_target(sim, u, index);
+        acquire_target(sim, u);
 
     std::optional<SteerPoint> steer;
     int64_t edge = kUnlimitedEdge;
@@ -258,6 +255,12 @@ void unit_step(Sim& sim, uint16_t index) {
     u.state_ticks = state == u.state ? sat_inc(u.state_ticks) : 0;
     u.state = state;
     sim.units[index] = u;
+    const uint16_t at = sim.spatial.entry_of[index];
+    if (at != kNotHashed) {
+        HashEntry& e = sim.spatial.team[u.team & 1].entries[at];
+        e.x = u.x;
+        e.y = u.y;
+    }
 }
 
 void unit_pass(Sim& sim) {
@@ -299,16 +302,40 @@ void apply_unit_damage(Sim& sim) {
 }  // namespace
 
 void rebuild_spatial_hash(Sim& sim) {
-    sim.hash_heads.fill(-1);
-    for (size_t i = 0; i < sim.units.size(); ++i) {
+    SpatialHash& h = sim.spatial;
+    for (HashRuns& r : h.team) r.start.fill(0);
+    std::array<uint16_t, kMaxUnits> cell{};
+    std::array<int32_t, 2> lo{kHashCells, kHashCells}, hi{-1, -1};   // the cells in use per team
+    const size_t n = sim.units.size();
+    for (size_t i = 0; i < n; ++i) {
         Unit& u = sim.units[i];
         u.prev_x = u.x;
         u.prev_y = u.y;
         u.prev_facing = u.facing;
+        h.entry_of[i] = kNotHashed;
         if (!unit_live(u)) continue;
-        const int32_t cell = cell_of(u.y) * kHashSide + cell_of(u.x);
-        sim.hash_links[i] = sim.hash_heads[cell];
-        sim.hash_heads[cell] = static_cast<int32_t>(i);
+        const int32_t c = hash_cell_of(u.y) * kHashSide + hash_cell_of(u.x);
+        cell[i] = static_cast<uint16_t>(c);
+        ++h.team[u.team & 1].start[static_cast<size_t>(c)];
+        lo[u.team & 1] = std::min(lo[u.team & 1], c);
+        hi[u.team & 1] = std::max(hi[u.team & 1], c);
+    }
+    // Counts to the end of each cell (summed over the cells in use only; the cells
+    // past them end where the last one does), then every unit steps its cell's end
+    // down to its own entry, which leaves each start at the cell's first entry.
+    for (int32_t t = 0; t < 2; ++t) {
+        HashRuns& r = h.team[static_cast<size_t>(t)];
+        if (hi[t] < 0) continue;
+        for (int32_t c = lo[t] + 1; c <= hi[t]; ++c) r.start[static_cast<size_t>(c)] += r.start[static_cast<size_t>(c - 1)];
+        std::fill(r.start.begin() + hi[t] + 1, r.start.end(), r.start[static_cast<size_t>(hi[t])]);
+    }
+    for (size_t i = n; i-- > 0;) {
+        const Unit& u = sim.units[i];
+        if (!unit_live(u)) continue;
+        HashRuns& r = h.team[u.team & 1];
+        const uint16_t at = --r.start[cell[i]];
+        r.entries[at] = HashEntry{u.x, u.y, static_cast<uint16_t>(i), u.kind};
+        h.entry_of[i] = at;
     }
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/screen.h"
+
 struct ColorRect {            // one solid rectangle; later ones are drawn over earlier ones
     float x = 0.0f, y = 0.0f; // left, top
     float w = 0.0f, h = 0.0f;
@@ -35,5 +37,5 @@ void push_overlay_quad(std::vector<ColorVertex>& list, ClipPoint p0, ClipPoint p
 
 // A point of the virtual 640 by 480 screen in clip space (z = 0).
 inline ClipPoint virtual_to_clip(float x, float y) {
-    return ClipPoint{x / 320.0f - 1.0f, 1.0f - y / 240.0f, 0.0f};
+    return ClipPoint{x / kScreenHalfW - 1.0f, 1.0f - y / kScreenHalfH, 0.0f};
 }
