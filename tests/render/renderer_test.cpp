@@ -250,6 +250,8 @@ TEST(RendererNew, ExtraStaticPartFiles) {
 TEST(RendererNew, ExtraStaticPartsThatAreNoFilesAreSkipped) {
     RenderEnv env;
     TempDir dir;
+    write_junk_models(dir);
+    env.set("KALVO_ASSET_DIR", dir.path.string());
     const std::string fifo = (dir.path / "fifo.sta").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string big = dir.write("big.sta", {});
