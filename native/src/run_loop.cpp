@@ -1,9 +1,11 @@
 #include "run_loop.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "audio_out.h"
 #include "base/report.h"
 #include "bench_orders.h"
 #include "bench_report.h"
@@ -189,6 +191,9 @@ void run_loop(const RunOptions& o, Platform platform, bool bench) {
 
     const PlatformReport report = read_platform_report(platform, renderer.gl);
     print_platform_report(platform, report);
+    // Sound for play only: the benchmark measures without it.
+    AudioOut audio;
+    if (!bench && (o.app || o.game)) audio = start_audio(platform.sdl, std::getenv("KALVO_AUDIO"));
     PadSource pads;
     pads.device = open_pads(platform.sdl);
     print_line(pad_line(pads.device));
@@ -228,6 +233,7 @@ void run_loop(const RunOptions& o, Platform platform, bool bench) {
         const double duration_s = seconds_between(run_start, monotonic_ns());
         finish_benchmark(o, platform, report, samples, duration_s, last_counts, sim.tick);
     }
+    stop_audio(platform.sdl, audio);
     platform_shutdown(platform, [&app] { app = WindowApp{}; });
 }
 

@@ -56,11 +56,12 @@ TEST(WindowModes, DirectMatchPrintsReportPadAndStatusLines) {
     const ChildRun r = run_mode_with({"--game", "--windowed", "--seconds", "2"});
     for (const auto& l : r.lines) std::printf("  %s\n", l.c_str());
     ASSERT_EQ(r.status, 0);
-    ASSERT_GE(r.lines.size(), 5u);
+    ASSERT_GE(r.lines.size(), 6u);
     EXPECT_TRUE(starts_with(r.lines[0], "SDL video driver: "));
     EXPECT_TRUE(starts_with(r.lines[1], "GL_RENDERER="));
     EXPECT_TRUE(starts_with(r.lines[2], "GL attrs: "));
-    EXPECT_TRUE(starts_with(r.lines[3], "PAD kind="));
+    EXPECT_TRUE(starts_with(r.lines[3], "AUDIO ")) << "a match reports its sound before the pad";
+    EXPECT_TRUE(starts_with(r.lines[4], "PAD kind="));
     const auto status = lines_starting(r, "t=");
     ASSERT_GE(status.size(), 1u);
     EXPECT_NE(status[0].find(" fps="), std::string::npos);

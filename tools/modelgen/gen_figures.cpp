@@ -342,7 +342,7 @@ std::vector<BakedLod> figure_lods(const Rig& rig, const Look& look) {
         GMesh m;
         m.lod = lod;
         build_body(m, rig, look);
-        lods.push_back(to_lod(m, lod == 0 ? 256 : 128));
+        lods.push_back(to_lod(m, lod == 0 ? 256 : 64));
     }
     return lods;
 }

@@ -549,7 +549,7 @@ StaticAsset build_static(const std::string& file) {
         p.name = lod0.list[k].first;
         p.values = {1, 1, 1, 1, 1};
         p.lods.push_back(to_lod(lod0.list[k].second, 256));
-        p.lods.push_back(to_lod(lod1.list[k].second, 128));
+        p.lods.push_back(to_lod(lod1.list[k].second, 64));
         a.parts.push_back(std::move(p));
     }
     return a;
