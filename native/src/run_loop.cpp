@@ -1,9 +1,11 @@
 #include "run_loop.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "audio_out.h"
 #include "base/report.h"
 #include "bench_orders.h"
 #include "bench_report.h"
@@ -189,6 +191,9 @@ void run_loop(const RunOptions& o, Platform platform, bool bench) {
 
     const PlatformReport report = read_platform_report(platform, renderer.gl);
     print_platform_report(platform, report);
+    // Sound for play only: the benchmark measures without it.
+    AudioOut audio;
+    if (!bench && (o.app || o.game)) audio = start_audio(platform.sdl, std::getenv("KALVO_AUDIO"));
     PadSource pads;
     pads.device = open_pads(platform.sdl);
     print_line(pad_line(pads.device));
@@ -228,13 +233,25 @@ void run_loop(const RunOptions& o, Platform platform, bool bench) {
         const double duration_s = seconds_between(run_start, monotonic_ns());
         finish_benchmark(o, platform, report, samples, duration_s, last_counts, sim.tick);
     }
+    stop_audio(platform.sdl, audio);
     platform_shutdown(platform, [&app] { app = WindowApp{}; });
 }
 
-void run_screenshot(const RunOptions& o, Platform platform) {
+int run_screenshot(const RunOptions& o, Platform platform) {
     WindowApp app = build_app(std::move(platform.gl), o);
     Sim& sim = *app.scene.sim;
-    for (uint32_t i = 0; i < o.shot_ticks; ++i) sim_tick(sim);
+    // Thousands of ticks may stand before the one frame; a quit between them ends
+    // the run at once, without a file.
+    KeyState keys;
+    for (uint32_t i = 0; i < o.shot_ticks; ++i) {
+        if (poll_window_events(platform, keys)) {
+            print_error_line("screenshot " + *o.screenshot + " not written: quit after " + std::to_string(sim.tick) +
+                             " of " + std::to_string(o.shot_ticks) + " ticks");
+            platform_shutdown(platform, [&app] { app = WindowApp{}; });
+            return 1;
+        }
+        sim_tick(sim);
+    }
     Renderer& renderer = *app.renderer;
     const DrawCounts counts = render_frame(renderer, sim, app.scene.client, tick_alpha(app), 3.0f);
     std::vector<uint8_t> pixels(kShotReadBytes, 0);
@@ -242,4 +259,5 @@ void run_screenshot(const RunOptions& o, Platform platform) {
     if (auto error = write_ppm(*o.screenshot, pixels)) fatal_exit(*error);
     print_line(screenshot_line(*o.screenshot, counts.draw_calls, counts.triangles, sim.tick, sim.last_hash));
     platform_shutdown(platform, [&app] { app = WindowApp{}; });
+    return 0;
 }

@@ -1,5 +1,5 @@
 // Keys typed into the game's window, as a player types them: xdotool sends them
-// through the X server once the pointer has moved into the window.
+// through the X server to the window that has the focus and the pointer.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,18 +13,26 @@
 
 namespace {
 
-// The window's title is the game's own word for it.
+// The window is found by its title and the process that opened it, since other
+// tests may open theirs on the same display.
 constexpr const char* kScript = R"(
 exe=$1; out=$2
 KALVO_AUDIO=0 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$exe" --game --windowed --seconds 6 >"$out" 2>/dev/null &
 pid=$!
-w=$(timeout 20 xdotool search --sync --name vavudodere | head -n 1)
+w=$(timeout 20 xdotool search --sync --all --pid $pid --name vavudodere | head -n 1)
+# Other test windows may open on the same display and take the focus: bring this
+# one up and in focus before each key, and type it a few times (both keys do the
+# same again when repeated).
+press() {
+  for i in 1 2 3; do
+    xdotool windowraise "$w" windowfocus "$w" mousemove --window "$w" 300 200 sleep 0.05 key "$1"
+    sleep 0.25
+  done
+}
 sleep 0.5
-xdotool mousemove --window "$w" 300 200
-sleep 0.5
-xdotool key q
+press q
 sleep 2
-xdotool key b
+press b
 wait $pid
 )";
 

@@ -10,6 +10,7 @@
 #include "assets/faction_props.h"
 #include "assets/fighter_props.h"
 #include "assets/model_reader.h"
+#include "assets/poses.h"
 #include "assets/tool_attach.h"
 #include "model_files.h"
 #include "render/embedded_models.h"
@@ -201,6 +202,87 @@ TEST(EmbeddedModels, EveryRowUploadsForAllThreePeoples) {
             ASSERT_TRUE(r.skinned_models[i]);
             EXPECT_EQ(r.skinned_models[i]->asset.lods[0].tool_ranges.size(), 5u);
             EXPECT_LT(r.skinned_models[i]->lods[0].base_index_count, r.skinned_models[i]->lod0_triangles * 3);
+        }
+    }
+}
+
+namespace {
+
+Vec3 posed_head(const SkinnedAsset& a, const Clip& c, uint64_t frame, size_t bone) {
+    const BoneMatrix m = clip_bone_matrix(c, frame, bone);
+    const auto& h = a.bind_heads[bone];
+    return transform_point(m.data(), {h[0], h[1], h[2]});
+}
+
+const Clip& clip_named(const SkinnedAsset& a, const char* name) { return a.clips[*find_clip_opt(a.clips, name)]; }
+
+}  // namespace
+
+// Each clip reads as its action: planted feet keep still against the ground as the
+// unit moves, the dead lie down, and two-handed tools stay in both hands.
+TEST(EmbeddedModels, ClipsReadAsTheirActions) {
+    for (const SkinnedCase& c : skinned_cases()) {
+        SCOPED_TRACE(c.file);
+        const SkinnedAsset a = std::get<SkinnedAsset>(parse_skinned_asset(embedded_model(c.file)));
+        const float ground = a.bind_heads[18][2];
+        for (const char* name : {"walk", "carry"}) {
+            const auto k = find_clip_opt(a.clips, name);
+            if (!k) continue;
+            const Clip& w = a.clips[*k];
+            // The tinker's and hauler's carry play at the top rate of 2.5 at the unit's pace.
+            float speed = w.speed;
+            if (speed == 0) speed = (std::string(c.file) == "oru_tinker.bin" ? 215.0f : 190.0f) * 10 / 1024 / 2.5f;
+            int planted = 0;
+            for (uint64_t f = 0; f + 1 < w.frame_count; ++f)
+                for (const size_t foot : {18u, 22u}) {
+                    const Vec3 p = posed_head(a, w, f, foot), q = posed_head(a, w, f + 1, foot);
+                    if (p.z > ground + 1e-4f || q.z > ground + 1e-4f) continue;
+                    ++planted;
+                    EXPECT_NEAR(q.x - p.x, -speed / w.fps, 1e-4f) << name << " frame " << f;
+                    EXPECT_NEAR(q.y, p.y, 1e-4f);
+                }
+            EXPECT_GE(planted, int(w.frame_count) / 2) << name;
+        }
+        const Clip& die = clip_named(a, "die");
+        float top = -1e9f;
+        for (size_t b = 0; b < 24; ++b) top = std::max(top, posed_head(a, die, die.frame_count - 1, b).z);
+        EXPECT_LT(top, 0.2f * a.bind_heads[6][2]) << "the die clip ends on the ground";
+        EXPECT_GT(posed_head(a, die, die.frame_count - 1, 0).z, 0.0f);
+
+        // Two-handed tools: the left hand stays on the line the right hand holds.
+        struct Grip { const char* clip; uint64_t frame; };
+        std::vector<Grip> grips;
+        if (std::string(c.file) == "hesh_breaker.bin") grips.push_back({"attack", 14});
+        if (find_clip_opt(a.clips, "work")) grips.push_back({"work", 25});
+        for (const Grip& g : grips) {
+            const Clip& clip = clip_named(a, g.clip);
+            const BoneMatrix hand = clip_bone_matrix(clip, g.frame, 15);
+            const Vec3 r = posed_head(a, clip, g.frame, 15), l = posed_head(a, clip, g.frame, 11);
+            const float apart = length(l - r);
+            EXPECT_GT(apart, 0.08f);
+            EXPECT_LT(apart, 0.5f);
+            // The handle's direction in the right hand's own frame, followed over the clip.
+            const BoneMatrix inv = invert_bone_matrix(hand);
+            const Vec3 dir_local = normalised(transform_point(inv.data(), l) - transform_point(inv.data(), r));
+            for (uint64_t f = 0; f < clip.frame_count; ++f) {
+                const BoneMatrix m = clip_bone_matrix(clip, f, 15);
+                const Vec3 rf = posed_head(a, clip, f, 15), lf = posed_head(a, clip, f, 11);
+                const Vec3 d = normalised(Vec3{m[0] * dir_local.x + m[1] * dir_local.y + m[2] * dir_local.z,
+                                               m[4] * dir_local.x + m[5] * dir_local.y + m[6] * dir_local.z,
+                                               m[8] * dir_local.x + m[9] * dir_local.y + m[10] * dir_local.z});
+                const Vec3 off = lf - rf;
+                const Vec3 across = off - dot(off, d) * d;
+                // On the handle at the grip frame; within a hand's breadth of it where the
+                // swing reaches further than the left arm.
+                EXPECT_LT(length(across), f == g.frame ? 0.002f : 0.06f) << g.clip << " frame " << f;
+            }
+        }
+        // The load is held in front with both hands at carry frame 0.
+        if (const auto carry = find_clip_opt(a.clips, "carry")) {
+            const Vec3 r = posed_head(a, a.clips[*carry], 0, 15), l = posed_head(a, a.clips[*carry], 0, 11);
+            EXPECT_GT(r.x, 0.1f);
+            EXPECT_GT(l.x, 0.1f);
+            EXPECT_NEAR(r.z, l.z, 0.05f);
         }
     }
 }

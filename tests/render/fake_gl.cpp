@@ -148,6 +148,13 @@ GlContext fake_gl_context() {
     a.glUniform3f = [](GLint l, GLfloat, GLfloat, GLfloat) { log("glUniform3f " + std::to_string(l)); };
     a.glUniform1i = [](GLint l, GLint v) { log("glUniform1i " + std::to_string(l) + " " + std::to_string(v)); };
     a.glUniform1f = [](GLint l, GLfloat v) { log("glUniform1f " + std::to_string(l) + " " + std::to_string(v)); };
+    a.glUniform4f = [](GLint l, GLfloat, GLfloat, GLfloat, GLfloat) { log("glUniform4f " + std::to_string(l)); };
+    a.glUniform4fv = [](GLint l, GLsizei n, const GLfloat*) {
+        log("glUniform4fv " + std::to_string(l) + " " + std::to_string(n));
+    };
+    a.glDrawElements = [](GLenum, GLsizei n, GLenum, const void* at) {
+        log("glDrawElements " + std::to_string(n) + " at " + std::to_string(reinterpret_cast<uintptr_t>(at)));
+    };
     a.glActiveTexture = [](GLenum) { log("glActiveTexture"); };
     a.glEnableVertexAttribArray = [](GLuint i) { log("glEnableVertexAttribArray " + std::to_string(i)); };
     a.glDisableVertexAttribArray = [](GLuint i) { log("glDisableVertexAttribArray " + std::to_string(i)); };

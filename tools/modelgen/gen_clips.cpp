@@ -190,7 +190,7 @@ Controls two_hand_pose(const TwoHand& t, const Motion& m, double u, bool hold_le
     else if (k < 0.8) a = lerp(0.9, 2.7, smooth((k - 0.3) / 0.5));
     else a = lerp(2.7, -0.2, ((k - 0.8) / 0.2) * ((k - 0.8) / 0.2));
     const double blow = 1.0 - smooth(k / 0.35) + smooth((k - 0.8) / 0.2);
-    const double reach = (0.33 + 0.05 * t.low) * h;
+    const double reach = (0.24 + 0.04 * t.low) * h;
     const V3 shoulder = {0.02 * h, -0.02 * h, (r.build.neck - 0.05) * h + c.pelvis.z};
     c.spine_pitch = 0.1 + (0.25 + 0.2 * t.low) * blow;
     c.pelvis.z -= 0.04 * h * blow * t.low;
@@ -215,12 +215,16 @@ ClipSpec two_hander(const Rig& r, const Motion& m, const char* name, uint32_t fr
                     uint32_t grip_frame, double low) {
     TwoHand t{r, double(grip_frame) / frames, low};
     // The handle's direction in the right hand's frame at the grip frame.
-    const Controls at_grip = two_hand_pose(t, m, t.land, false, {}, 0);
-    const Pose p = pose_of(r, at_grip);
+    Controls at_grip = two_hand_pose(t, m, t.land, false, {}, 0);
     const double h = r.build.height;
-    const V3 left_at = p.pos[kRHand] + V3{0.06 * h, 0.12 * h, -0.06 * h};
-    const V3 dir = unit(left_at - p.pos[kRHand]);
-    const double grip = len(left_at - p.pos[kRHand]);
+    const V3 right = pose_of(r, at_grip).pos[kRHand];
+    // Where the left hand can really get to near the wanted grip: the handle runs there.
+    at_grip.reach[0] = true;
+    at_grip.hand[0] = right + V3{0.06 * h, 0.12 * h, -0.06 * h};
+    at_grip.pole[0] = {-0.2, 1, -0.6};
+    const Pose p = pose_of(r, at_grip);
+    const V3 dir = unit(p.pos[kLHand] - p.pos[kRHand]);
+    const double grip = len(p.pos[kLHand] - p.pos[kRHand]);
     const V3 local = transpose(p.rot[kRHand]) * dir;
     return {name, 25, frames, true, event, 0, [t, m, local, grip](double u, uint32_t) {
                 return two_hand_pose(t, m, u, true, local, grip);

@@ -6,6 +6,7 @@
 #include "gen_rig.h"
 #include "gen_swatches.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace gen {
@@ -341,7 +342,7 @@ std::vector<BakedLod> figure_lods(const Rig& rig, const Look& look) {
         GMesh m;
         m.lod = lod;
         build_body(m, rig, look);
-        lods.push_back(to_lod(m, lod == 0 ? 256 : 128));
+        lods.push_back(to_lod(m, lod == 0 ? 256 : 64));
     }
     return lods;
 }
@@ -354,6 +355,20 @@ const std::vector<std::string>& figure_files() {
         "hesh_hero.bin",    "sentinel.bin",    "oru_tinker.bin",  "oru_guard.bin", "oru_slinger.bin",
         "thalm_hauler.bin", "thalm_guard.bin", "thalm_pearl.bin", "thalm_cantor.bin"};
     return files;
+}
+
+double figure_slip(const std::string& file) {
+    const Look look = look_of(file);
+    const Rig rig = make_rig(look.build);
+    double worst = 0;
+    for (const ClipSpec& spec : figure_clips(file, rig, look.motion)) {
+        if (spec.name != "walk" && spec.name != "carry") continue;
+        ClipSpec at_pace = spec;
+        // Clips of speed 0 are made for the Renderer's top rate: their pace is the unit's.
+        if (spec.speed == 0) at_pace.speed = float(file == "oru_tinker.bin" ? 215.0 * 10 / 1024 / 2.5 : 190.0 * 10 / 1024 / 2.5);
+        worst = std::max(worst, foot_slip(rig, at_pace));
+    }
+    return worst;
 }
 
 SkinnedAsset build_figure(const std::string& file) {

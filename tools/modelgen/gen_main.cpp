@@ -25,7 +25,10 @@ void report(const std::vector<GeneratedFile>& files) {
     for (const auto& f : files) {
         const uint32_t unpacked = uint32_t(f.bytes[4]) | uint32_t(f.bytes[5]) << 8 | uint32_t(f.bytes[6]) << 16 |
                                   uint32_t(f.bytes[7]) << 24;
-        std::printf("%-22s packed %7zu unpacked %8u\n", f.name.c_str(), f.bytes.size(), unpacked);
+        std::printf("%-22s packed %7zu unpacked %8u", f.name.c_str(), f.bytes.size(), unpacked);
+        if (f.name.size() > 4 && f.name.compare(f.name.size() - 4, 4, ".bin") == 0)
+            std::printf(" foot slip %.6f", figure_slip(f.name));
+        std::printf("\n");
     }
 }
 

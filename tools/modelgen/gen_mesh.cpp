@@ -41,6 +41,21 @@ void side_axes(V3 d, V3& u, V3& v) {
     v = cross(d, u);
 }
 
+// A flat cap: a centre and a ring of points around it, facing `out`.
+void fan(GMesh& m, V3 centre, const std::vector<V3>& ring, const std::vector<double>& angles, V3 out, bool ccw, Paint p,
+         double blend) {
+    const uint32_t c = add_vertex(m, centre, out, 0.5, 0.5, p, blend);
+    const uint32_t first = uint32_t(m.vertices.size());
+    for (size_t i = 0; i < ring.size(); ++i)
+        add_vertex(m, ring[i], out, 0.5 + 0.5 * gcos(angles[i]), 0.5 + 0.5 * gsin(angles[i]), p, blend);
+    const uint32_t n = uint32_t(ring.size());
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t a = first + i, b = first + (i + 1) % n;
+        if (ccw) tri(m, c, a, b);
+        else tri(m, c, b, a);
+    }
+}
+
 double blend_at(const GMesh& m, double t) {
     if (m.blend_bone == 255 || m.blend_to <= m.blend_from) return 0;
     return smooth((t - m.blend_from) / (m.blend_to - m.blend_from));
@@ -76,18 +91,13 @@ void tube(GMesh& m, V3 p0, V3 p1, double r0, double r1, uint32_t n, Paint p, boo
         }
     auto cap = [&](V3 c, double r, V3 out, double t) {
         if (r <= 0) return;
-        const uint32_t centre = add_vertex(m, c, out, 0.5, 0.5, p, blend_at(m, t));
-        const uint32_t ring = uint32_t(m.vertices.size());
+        std::vector<V3> ring;
+        std::vector<double> angles;
         for (uint32_t i = 0; i < n; ++i) {
-            const double a = kTau * double(i) / double(n);
-            const V3 w = gcos(a) * u + gsin(a) * v;
-            add_vertex(m, c + r * w, out, 0.5 + 0.5 * gcos(a), 0.5 + 0.5 * gsin(a), p, blend_at(m, t));
+            angles.push_back(kTau * double(i) / double(n));
+            ring.push_back(c + r * (gcos(angles.back()) * u + gsin(angles.back()) * v));
         }
-        for (uint32_t i = 0; i < n; ++i) {
-            const uint32_t a = ring + i, b = ring + (i + 1) % n;
-            if (dot(out, d) > 0) tri(m, centre, a, b);
-            else tri(m, centre, b, a);
-        }
+        fan(m, c, ring, angles, out, dot(out, d) > 0, p, blend_at(m, t));
     };
     if (cap0) cap(p0, r0, -d, 0.0);
     if (cap1) cap(p1, r1, d, 1.0);
@@ -129,20 +139,14 @@ void lathe(GMesh& m, V3 base, const M3& frame, const std::vector<Ring>& given, u
         }
     auto cap = [&](const Ring& ring, bool top) {
         if (ring.r <= 1e-6) return;
-        const V3 up = frame * V3{0, 0, top ? 1.0 : -1.0};
-        const double t = top ? 1.0 : 0.0;
-        const uint32_t centre = add_vertex(m, base + frame * V3{0, 0, ring.h}, up, 0.5, 0.5, p, blend_at(m, t));
-        const uint32_t r0 = uint32_t(m.vertices.size());
+        std::vector<V3> points;
+        std::vector<double> angles;
         for (uint32_t i = 0; i < n; ++i) {
-            const double ang = kTau * double(i) / double(n);
-            const V3 local = {ring.r * gcos(ang) * sx, ring.r * gsin(ang) * sy, ring.h};
-            add_vertex(m, base + frame * local, up, 0.5 + 0.5 * gcos(ang), 0.5 + 0.5 * gsin(ang), p, blend_at(m, t));
+            angles.push_back(kTau * double(i) / double(n));
+            points.push_back(base + frame * V3{ring.r * gcos(angles.back()) * sx, ring.r * gsin(angles.back()) * sy, ring.h});
         }
-        for (uint32_t i = 0; i < n; ++i) {
-            const uint32_t a = r0 + i, b = r0 + (i + 1) % n;
-            if (top) tri(m, centre, a, b);
-            else tri(m, centre, b, a);
-        }
+        fan(m, base + frame * V3{0, 0, ring.h}, points, angles, frame * V3{0, 0, top ? 1.0 : -1.0}, top, p,
+            blend_at(m, top ? 1.0 : 0.0));
     };
     cap(rings.front(), false);
     cap(rings.back(), true);

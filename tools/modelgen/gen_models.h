@@ -14,6 +14,8 @@ struct GeneratedFile {
 };
 
 SkinnedAsset build_figure(const std::string& file);
+// How far a planted foot slides in the walk and carry clips at their pace, in tiles.
+double figure_slip(const std::string& file);
 StaticAsset build_static(const std::string& file);
 const std::vector<std::string>& figure_files();
 const std::vector<std::string>& static_files();

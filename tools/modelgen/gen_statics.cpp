@@ -76,7 +76,7 @@ void hesh_barracks(Parts& ps) {
     box(m, {0, 0, 0.15}, {1.45, 1.4, 0.15}, sw(kSandstoneBlocks));
     box(m, {0, 0, 0.4}, {1.3, 1.25, 0.1}, sw(kSandstoneBlocks));
     box(m, {-0.2, 0, 1.2}, {1.0, 1.1, 0.7}, sw(kSandstoneBlocks));
-    lathe(m, {-0.2, 0, 1.9}, kId, {{1.05, 0}, {0.8, 0.5}, {0.3, 1.0}, {0.05, 1.15}}, 4, sw(kTerracotta), 1.35, 1.35);
+    lathe(m, {-0.2, 0, 1.9}, kId, {{1.05, 0}, {0.8, 0.5}, {0.3, 1.0}, {0.05, 1.15}}, 4, sw(kTerracotta), 1.22, 1.32);
     for (int i = 0; i < 4; ++i) {
         const double y = -0.9 + 0.6 * i;
         lathe(m, {0.95, y, 0.5}, kId, {{0.13, 0}, {0.1, 0.1}, {0.1, 1.25}, {0.15, 1.35}}, 12, sw(kSandstone));
@@ -549,7 +549,7 @@ StaticAsset build_static(const std::string& file) {
         p.name = lod0.list[k].first;
         p.values = {1, 1, 1, 1, 1};
         p.lods.push_back(to_lod(lod0.list[k].second, 256));
-        p.lods.push_back(to_lod(lod1.list[k].second, 128));
+        p.lods.push_back(to_lod(lod1.list[k].second, 64));
         a.parts.push_back(std::move(p));
     }
     return a;

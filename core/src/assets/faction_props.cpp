@@ -26,33 +26,19 @@ struct Lookups {
     const PropPose& pose;
     std::optional<std::string> error;
 
-    HandDirection hand(std::string_view side) {
-        if (error) return {};
-        auto h = hand_direction(pose, side);
-        if (auto* e = std::get_if<std::string>(&h)) {
+    // The value, or an empty one once a lookup has failed (its error is kept).
+    template <typename T>
+    T take(std::variant<T, std::string> v) {
+        if (error) return T{};
+        if (auto* e = std::get_if<std::string>(&v)) {
             error = std::move(*e);
-            return {};
+            return T{};
         }
-        return std::get<HandDirection>(h);
+        return std::move(std::get<T>(v));
     }
-    Vec3 head(std::string_view bone) {
-        if (error) return {};
-        auto h = pose_head(pose.bone_names, pose.heads, bone);
-        if (auto* e = std::get_if<std::string>(&h)) {
-            error = std::move(*e);
-            return {};
-        }
-        return std::get<Vec3>(h);
-    }
-    MeshBuilder builder(std::string_view bone) {
-        if (error) return {};
-        auto b = bone_builder(pose, bone);
-        if (auto* e = std::get_if<std::string>(&b)) {
-            error = std::move(*e);
-            return {};
-        }
-        return std::move(std::get<MeshBuilder>(b));
-    }
+    HandDirection hand(std::string_view side) { return error ? HandDirection{} : take(hand_direction(pose, side)); }
+    Vec3 head(std::string_view bone) { return error ? Vec3{} : take(pose_head(pose.bone_names, pose.heads, bone)); }
+    MeshBuilder builder(std::string_view bone) { return error ? MeshBuilder{} : take(bone_builder(pose, bone)); }
 };
 
 template <typename... B>

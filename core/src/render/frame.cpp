@@ -6,10 +6,13 @@
 #include "base/screen.h"
 #include "client/camera.h"
 #include "render/minimap.h"
+#include "render/model_passes.h"
 #include "render/models.h"
 #include "render/render_options.h"
 #include "render/renderer.h"
 #include "render/screen_overlays.h"
+#include "render/unit_items.h"
+#include "render/world_markers.h"
 
 const Mat4 kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
@@ -97,10 +100,13 @@ void refresh_textures(Renderer& r, const Sim& sim, const Client& client, const R
     upload_128(r.gl, r.minimap_tex, r.minimap.pixels);
 }
 
-// Every blob shadow in one draw: the queued requests while fewer than 712 fit.
-void draw_shadows(Renderer& r, const float (&vp)[16], DrawCounts& counts) {
+// Every blob shadow in one draw: one per unit that may be seen, then the queued
+// requests while fewer than 712 fit.
+void draw_shadows(Renderer& r, const Sim& sim, const Client& client, float alpha, const float (&vp)[16],
+                  DrawCounts& counts) {
     const GlContext& gl = r.gl;
     r.shadow_vertices.clear();
+    push_unit_shadows(r, sim, client, alpha);
     for (const ShadowRequest& s : r.shadow_requests) {
         if (r.shadow_vertices.size() / 24 >= kMaxShadowQuads) break;
         push_shadow_quad(r.shadow_vertices, s.x, s.y, s.radius, s.strength);
@@ -158,10 +164,29 @@ void draw_map_quad(Renderer& r, const Sim& sim, const Client& client, DrawCounts
     gl.glEnable(GL_CULL_FACE);
 }
 
+// The opaque model passes, run once and again for every extra GPU-load pass.
+void draw_opaque_models(Renderer& r, const float (&vp)[16], DrawCounts& counts) {
+    draw_model_instances(r, vp, false, counts);
+    draw_static_instances(r, vp, counts);
+    draw_skinned_instances(r, vp, counts, false);
+}
+
+// Fading figures over everything opaque, blended and without depth writes.
+void draw_translucent_models(Renderer& r, const float (&vp)[16], DrawCounts& counts) {
+    const GlContext& gl = r.gl;
+    gl.glEnable(GL_BLEND);
+    gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl.glDepthMask(GL_FALSE);
+    draw_skinned_instances(r, vp, counts, true);
+    gl.glDisable(GL_CULL_FACE);
+    draw_model_instances(r, vp, true, counts);
+    gl.glDepthMask(GL_TRUE);
+    gl.glDisable(GL_BLEND);
+}
+
 }  // namespace
 
 DrawCounts render_frame(Renderer& r, const Sim& sim, const Client& client, float alpha, float time) {
-    (void)alpha;
     DrawCounts counts{};
     const GlContext& gl = r.gl;
     // A people's models load once, the first time a match of theirs is drawn.
@@ -184,6 +209,11 @@ DrawCounts render_frame(Renderer& r, const Sim& sim, const Client& client, float
     r.menu_view = r.in_game ? 0 : 1;
     r.zoom = client.zoom;
 
+    build_unit_pass(r, sim, client, alpha, time, dt, flags);
+    build_fade_items(r, sim, client, dt);
+    finish_skinned_items(r, sim, alpha, time);
+    push_pointer_markers(r, sim, client, alpha);
+    push_placement_markers(r, sim, client, time);
     build_screen_overlays(r.hud_overlay, r.menu_list, sim, client,
                           ScreenLayer{r.start_unit_counts, r.in_game != 0, r.cursor_on != 0});
     refresh_textures(r, sim, client, flags, dt);
@@ -203,9 +233,14 @@ DrawCounts render_frame(Renderer& r, const Sim& sim, const Client& client, float
 
     const float cx = client.camera.x, cy = client.camera.y, zoom = client.zoom;
     draw_terrain(r, cx, cy, zoom, vp, counts);
-    if (!flags.no_shadows) draw_shadows(r, vp, counts);
-    for (uint32_t i = 0; i < r.extra_passes; ++i) draw_terrain(r, cx, cy, zoom, vp, counts);
+    if (!flags.no_shadows) draw_shadows(r, sim, client, alpha, vp, counts);
+    draw_opaque_models(r, vp, counts);
+    for (uint32_t i = 0; i < r.extra_passes; ++i) {
+        draw_terrain(r, cx, cy, zoom, vp, counts);
+        draw_opaque_models(r, vp, counts);
+    }
     draw_overlay_triangles(r, vp, true, counts);
+    draw_translucent_models(r, vp, counts);
 
     // The pause page covers the map: no map image while the Client is paused.
     if (!flags.no_minimap && r.in_game && sim.full_match && !client.paused) draw_map_quad(r, sim, client, counts);

@@ -30,7 +30,7 @@ std::array<uint8_t, 3> color_bytes(const std::array<float, 3>& rgb);
 std::array<float, 24> map_quad_vertices(float x, float y, float size);
 
 // Draws one frame of the match into the current GL context: time (seconds) drives
-// the periodic motions. alpha (0..1), how far the frame lies between the last tick
-// and the next, is not read yet: nothing that moves between ticks is drawn.
+// the periodic motions; alpha (0..1) is how far the frame lies between the last
+// tick and the next, and places every unit between its two positions.
 // Answers the draw calls and triangles of every pass.
 DrawCounts render_frame(Renderer& renderer, const Sim& sim, const Client& client, float alpha, float time);

@@ -250,7 +250,7 @@ void for_units_near(Sim& sim, int64_t px, int64_t py, int64_t radius, F&& f) {
 }
 
 void apply_ability(Sim& sim, const OrderSlot& slot, std::span<const uint16_t> units) {
-    const int64_t px = tile_centre(slot.command.tx), py = tile_centre(slot.command.ty);
+    const int64_t px = tile_centre_wide(slot.command.tx), py = tile_centre_wide(slot.command.ty);
     for (uint16_t i : units) {
         Unit& u = sim.units[i];
         if (u.energy < 50 || u.ability_cooldown != 0) continue;
