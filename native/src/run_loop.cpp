@@ -237,10 +237,21 @@ void run_loop(const RunOptions& o, Platform platform, bool bench) {
     platform_shutdown(platform, [&app] { app = WindowApp{}; });
 }
 
-void run_screenshot(const RunOptions& o, Platform platform) {
+int run_screenshot(const RunOptions& o, Platform platform) {
     WindowApp app = build_app(std::move(platform.gl), o);
     Sim& sim = *app.scene.sim;
-    for (uint32_t i = 0; i < o.shot_ticks; ++i) sim_tick(sim);
+    // Thousands of ticks may stand before the one frame; a quit between them ends
+    // the run at once, without a file.
+    KeyState keys;
+    for (uint32_t i = 0; i < o.shot_ticks; ++i) {
+        if (poll_window_events(platform, keys)) {
+            print_error_line("screenshot " + *o.screenshot + " not written: quit after " + std::to_string(sim.tick) +
+                             " of " + std::to_string(o.shot_ticks) + " ticks");
+            platform_shutdown(platform, [&app] { app = WindowApp{}; });
+            return 1;
+        }
+        sim_tick(sim);
+    }
     Renderer& renderer = *app.renderer;
     const DrawCounts counts = render_frame(renderer, sim, app.scene.client, tick_alpha(app), 3.0f);
     std::vector<uint8_t> pixels(kShotReadBytes, 0);
@@ -248,4 +259,5 @@ void run_screenshot(const RunOptions& o, Platform platform) {
     if (auto error = write_ppm(*o.screenshot, pixels)) fatal_exit(*error);
     print_line(screenshot_line(*o.screenshot, counts.draw_calls, counts.triangles, sim.tick, sim.last_hash));
     platform_shutdown(platform, [&app] { app = WindowApp{}; });
+    return 0;
 }
