@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "run_kalvo.h"
+#include "cli/run_kalvo.h"
 
 namespace fs = std::filesystem;
 
@@ -19,23 +19,36 @@ namespace {
 
 // Starts --app with the settings at $3 (unset when $3 is "-"), waits past the
 // title, then types the keys of $4 (tap:KEY, wait:S) into the game's window.
-constexpr const char* kScript = R"(
+constexpr const char* kScript = R"sh(
 exe=$1; out=$2; settings=$3; keys=$4
 if [ "$settings" = "-" ]; then unset KALVO_SETTINGS; else export KALVO_SETTINGS="$settings"; fi
+# One typed run at a time: two windows taking the focus from each other lose keys.
+exec 9>/tmp/kalvo_app_keys.lock
+flock 9
 KALVO_AUDIO=0 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$exe" --app --windowed --seconds 25 >"$out" 2>"$out.err" &
 pid=$!
 w=$(timeout 20 xdotool search --sync --all --pid $pid --name vavudodere | head -n 1)
 sleep 3
+# Each key goes in only once the window holds the focus (other tests open windows
+# on the same display).
+tap() {
+  for i in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool windowraise "$w" windowfocus "$w" mousemove --window "$w" 4 4 sleep 0.05
+    [ "$(xdotool getwindowfocus)" = "$w" ] && break
+    sleep 0.1
+  done
+  xdotool keydown "$1" sleep 0.12 keyup "$1"
+  sleep 0.3
+}
 for k in $keys; do
   case $k in
     wait:*) sleep ${k#wait:} ;;
-    *) xdotool windowraise "$w" windowfocus "$w" mousemove --window "$w" 4 4 sleep 0.05 \
-         keydown "$k" sleep 0.12 keyup "$k"; sleep 0.3 ;;
+    *) tap "$k" ;;
   esac
 done
 wait $pid
 echo "status=$?" >>"$out"
-)";
+)sh";
 
 struct TempDir {
     fs::path path;
