@@ -58,8 +58,8 @@ std::string bench_json_text(const BenchReport& r) {
     j.add("desktop_gl_mode", json_bool(r.desktop_gl));
     j.add("vsync_requested", json_bool(r.vsync));
     j.add("swap_interval_after_set", std::to_string(r.swap_interval_now));
-    j.add("orders_hash_tick_600", "\"" + fmt_hash_opt(r.hash_at_600) + "\"");
-    j.add("orders_hash_tick_3000", "\"" + fmt_hash_opt(r.hash_at_3000) + "\"");
+    j.add("orders_hash_tick_600", fmt_json_quoted(fmt_hash_opt(r.hash_at_600)));
+    j.add("orders_hash_tick_3000", fmt_json_quoted(fmt_hash_opt(r.hash_at_3000)));
     j.add("live_sim_ticks_reached", std::to_string(r.live_sim_ticks));
     return j.text();
 }

@@ -11,5 +11,7 @@ void run_loop(const RunOptions& options, Platform platform, bool bench);
 
 // One frame as the screenshot mode takes it: `shot_ticks` ticks of the options'
 // Scene, one frame drawn at time 3 s and read back, the PPM written and its line
-// printed. No buffer swap: the window never shows the frame.
-void run_screenshot(const RunOptions& options, Platform platform);
+// printed. No buffer swap: the window never shows the frame. A quit between the
+// ticks ends it with one line on standard error and no file; answers the exit
+// status (0 written, 1 quit).
+int run_screenshot(const RunOptions& options, Platform platform);

@@ -4,19 +4,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "audio_test.h"
 #include "headless.h"
 #include "process.h"
 #include "script_mode.h"
 #include "sdl_text.h"
 #include "window_modes.h"
-
-namespace {
-
-// The modes arrive one by one; until one has, a run
-// that asks for one stops with a clear line instead of doing something else.
-[[noreturn]] void not_built(std::string_view what) { fatal_exit(std::string(what) + " is not built yet"); }
-
-}  // namespace
 
 RunMode choose_run_mode(const RunOptions& o) {
     if (o.audio_test) return RunMode::AudioTest;
@@ -35,7 +28,7 @@ std::string audio_test_dir(const RunOptions& o) { return o.out_dir == "." ? std:
 
 int run_mode(const RunOptions& o) {
     switch (choose_run_mode(o)) {
-        case RunMode::AudioTest: not_built("the audio self-test");
+        case RunMode::AudioTest: return audio_test(audio_test_dir(o)) ? 0 : 1;
         case RunMode::Script: return run_script(o);
         case RunMode::HeadlessGame: run_headless_game(); return 0;
         case RunMode::HeadlessOrders:

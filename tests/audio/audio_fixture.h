@@ -40,6 +40,7 @@ struct SharedBytes {
 
 class AudioTest : public ::testing::Test {
 protected:
+    AudioTest() { music_volume = 0; }   // effects and clips are heard without the music
     SharedBytes bytes;
     AudioEngine engine = built_engine();
 

@@ -91,3 +91,22 @@ TEST(AudioWindowCli, BenchmarkHasNoAudioLine) {
     ASSERT_EQ(r.status, 0) << r.err;
     for (const std::string& l : lines_of(r.out)) EXPECT_NE(l.rfind("AUDIO", 0), 0u) << l;
 }
+TEST(AudioWindowCli, DiskDriverWritesAudibleBoundedSamples) {
+    NEED_DISPLAY();
+    TempDir d;
+    const fs::path file = d.path / "out.raw";
+    const KalvoRun r = run_kalvo({"--game", "--windowed", "--seconds", "3"},
+                                 {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file.string(),
+                                  "KALVO_AUDIO_DIR=/nonexistent-kalvo-dir", "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 22050u) << r.out;
+    int peak = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const int16_t s = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
+        peak = std::max(peak, std::abs(int{s}));
+    }
+    EXPECT_GT(peak, 100) << "the match's music is heard";
+    EXPECT_LE(peak, 32275);
+}

@@ -1,73 +1,65 @@
 // The window modes from the shell, as a tuner runs them: under Xvfb with Mesa in
-// the test runs, skipped where no display is set.
+// the test runs, skipped where no display is set (failed when the CI script asks).
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "run_kalvo.h"
+#include "test_support.h"
 
 namespace {
 
-bool starts_with(const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; }
-
-std::vector<std::string> lines_starting(const std::string& out, const std::string& prefix) {
-    std::vector<std::string> found;
-    for (const auto& l : lines_of(out)) if (starts_with(l, prefix)) found.push_back(l);
-    return found;
+// The environment of a window run. At shut-down SDL2 unloads Mesa's software GL
+// driver, and what the driver's own variables still held then looks leaked to the
+// sanitizer build's leak check, which can no longer name the library it came
+// from. Loaded first, the driver stays to the end and its memory stays reachable,
+// so the check runs on the game's allocations; the session bus's leaks are
+// suppressed by library (tools/lsan.supp). Without a known driver the check is off.
+std::vector<std::string> window_env(std::vector<std::string> env = {}) {
+#ifdef KALVO_SOFT_GL_DRIVER
+    env.push_back("LD_PRELOAD=" KALVO_SOFT_GL_DRIVER);
+    env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");   // the driver now comes before the runtime
+#else
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+#endif
+    return env;
 }
-
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The 16 hex digits after key in a text.
-std::string hex_after(const std::string& text, const std::string& key) {
-    const size_t at = text.find(key);
-    return at == std::string::npos ? std::string() : text.substr(at + key.size(), 16);
-}
-
-#define NEED_DISPLAY() \
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display"
-
-// SDL2's session-bus library keeps a few allocations until the process ends; in the
-// sanitizer build the leak check would count them against the game.
-const std::vector<std::string> kWindowEnv = {"ASAN_OPTIONS=detect_leaks=0"};
+const std::vector<std::string> kWindowEnv = window_env();
 
 }  // namespace
 
 TEST(WindowModesCli, DirectMatchRunsTwoSecondsWithStatusLines) {
     NEED_DISPLAY();
-    const KalvoRun r = run_kalvo({"--game", "--windowed", "--seconds", "2"}, {"KALVO_AUDIO=0", kWindowEnv[0]});
+    const KalvoRun r = run_kalvo({"--game", "--windowed", "--seconds", "2"}, window_env({"KALVO_AUDIO=0"}));
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = lines_of(r.out);
     ASSERT_GE(lines.size(), 5u) << r.out;
     EXPECT_TRUE(starts_with(lines[0], "SDL video driver: "));
     EXPECT_TRUE(starts_with(lines[1], "GL_RENDERER="));
     EXPECT_TRUE(starts_with(lines[2], "GL attrs: "));
-    EXPECT_EQ(lines_starting(r.out, "PAD kind=").size(), 1u);
-    const auto status = lines_starting(r.out, "t=");
+    EXPECT_EQ(lines_starting(lines, "PAD kind=").size(), 1u);
+    const auto status = lines_starting(lines, "t=");
     ASSERT_GE(status.size(), 1u) << r.out;
     EXPECT_NE(status[0].find(" fps="), std::string::npos) << "fps is padded, so it has no plain field";
     EXPECT_NE(field_of(status[0], "sim_tick"), "");
     EXPECT_NE(field_of(status[0], "blue"), "");
-    EXPECT_TRUE(lines_starting(r.out, "ORDERS HASH").empty()) << "a direct match writes no report";
+    EXPECT_TRUE(lines_starting(lines, "ORDERS HASH").empty()) << "a direct match writes no report";
 }
 
 TEST(WindowModesCli, BenchmarkHashesMatchTheHeadlessOrdersRun) {
     NEED_DISPLAY();
-    const std::string out = testing::TempDir() + "kalvo_cli_bench.json";
+    const std::string out = temp_path("cli_bench.json");
     std::remove(out.c_str());
     const KalvoRun r = run_kalvo({"--bench", "--windowed", "--seconds", "2", "--units", "40", "--out", out}, kWindowEnv);
     ASSERT_EQ(r.status, 0) << r.err;
-    const auto hashes = lines_starting(r.out, "ORDERS HASH units=40 ");
+    const auto hashes = lines_starting(lines_of(r.out), "ORDERS HASH units=40 ");
     ASSERT_EQ(hashes.size(), 2u) << r.out;
-    EXPECT_EQ(lines_starting(r.out, "TICKSTATS orders_headless units=40 ").size(), 1u);
+    EXPECT_EQ(lines_starting(lines_of(r.out), "TICKSTATS orders_headless units=40 ").size(), 1u);
     EXPECT_EQ(lines_of(r.out).back(), "wrote " + out);
     const std::string json = file_text(out);
     ASSERT_FALSE(json.empty());
@@ -75,7 +67,7 @@ TEST(WindowModesCli, BenchmarkHashesMatchTheHeadlessOrdersRun) {
     EXPECT_EQ(hex_after(json, "\"orders_hash_tick_3000\": \""), field_of(hashes[1], "hash"));
     const KalvoRun headless = run_kalvo({"--sim-only", "--scenario", "orders", "--units", "40"});
     ASSERT_EQ(headless.status, 0);
-    EXPECT_EQ(lines_starting(headless.out, "ORDERS HASH"), hashes) << "the same units give the same hashes";
+    EXPECT_EQ(lines_starting(lines_of(headless.out), "ORDERS HASH"), hashes) << "the same units give the same hashes";
     const char* keys[] = {"frames", "duration_s", "avg_fps", "frame_time_ms", "sim_tick_ms", "sim_tick_headless_ms",
                           "flow_field_ms_per_field_headless", "fields_computed_headless", "gpu_load_extra_passes",
                           "anim_shader", "submit_ms", "glfinish_ms", "gpu_work_ms_submit_plus_finish",
@@ -94,11 +86,11 @@ TEST(WindowModesCli, BenchmarkHashesMatchTheHeadlessOrdersRun) {
 
 TEST(WindowModesCli, ScreenshotAfterTwentyTicks) {
     NEED_DISPLAY();
-    const std::string shot = testing::TempDir() + "kalvo_cli_shot.ppm";
+    const std::string shot = temp_path("cli_shot.ppm");
     std::remove(shot.c_str());
     const KalvoRun r = run_kalvo({"--screenshot", shot, "--windowed", "--shot-ticks", "20"}, kWindowEnv);
     ASSERT_EQ(r.status, 0) << r.err;
-    const auto line = lines_starting(r.out, "screenshot " + shot + ": ");
+    const auto line = lines_starting(lines_of(r.out), "screenshot " + shot + ": ");
     ASSERT_EQ(line.size(), 1u) << r.out;
     EXPECT_EQ(field_of(line[0], "sim_tick"), "20");
     EXPECT_EQ(field_of(line[0], "hash").size(), 16u);
@@ -115,7 +107,33 @@ TEST(WindowModesCli, UnwritableScreenshotIsFatal) {
     const std::vector<std::string> err = lines_of(r.err);
     ASSERT_FALSE(err.empty());
     EXPECT_EQ(err.back(), "FATAL: No such file or directory");
-    EXPECT_TRUE(lines_starting(r.out, "screenshot ").empty());
+    EXPECT_TRUE(lines_starting(lines_of(r.out), "screenshot ").empty());
+}
+
+// SIGTERM reaches a window run as a quit event, which it must see however long the
+// work between two polls: the screenshot polls between its ticks, the run loop
+// between its frames.
+TEST(WindowModesCli, TerminatedScreenshotEndsWithoutItsFile) {
+    NEED_DISPLAY();
+    const std::string shot = temp_path("cli_terminated.ppm");
+    std::remove(shot.c_str());
+    // Days of ticks: only the quit can end it within the limit.
+    const KalvoRun r = run_kalvo_then_signal({"--screenshot", shot, "--windowed", "--shot-ticks", "4000000000"},
+                                             kWindowEnv, SIGTERM, 60);
+    ASSERT_TRUE(r.signalled) << r.err;
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(lines_starting(lines_of(r.err), "screenshot " + shot + " not written: quit after ").size(), 1u) << r.err;
+    EXPECT_TRUE(lines_starting(lines_of(r.out), "screenshot ").empty());
+    EXPECT_TRUE(file_text(shot).empty()) << "no file for a run that was stopped";
+    std::remove(shot.c_str());
+}
+
+TEST(WindowModesCli, TerminatedDirectMatchShutsDownNormally) {
+    NEED_DISPLAY();
+    const KalvoRun r = run_kalvo_then_signal({"--game", "--windowed"}, window_env({"KALVO_AUDIO=0"}), SIGTERM, 60);
+    ASSERT_TRUE(r.signalled) << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines_starting(lines_of(r.out), "PAD kind=").size(), 1u) << r.out;
 }
 
 TEST(WindowModesCli, DirectMatchScreenshotShowsTheHudExactly) {

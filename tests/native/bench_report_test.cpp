@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 namespace {
 
 std::vector<std::string> split_lines(const std::string& text) {
@@ -155,7 +157,7 @@ TEST(WritePpm, RowsFlippedAndAlphaDropped) {
 TEST(WritePpm, UniformRedFrameOnDisk) {
     std::vector<uint8_t> pixels(kShotReadBytes + 64, 0);   // extra bytes past the frame are ignored
     for (size_t i = 0; i < kShotReadBytes; i += 4) pixels[i] = 255, pixels[i + 3] = 255;
-    const std::string path = testing::TempDir() + "kalvo_red.ppm";
+    const std::string path = temp_path("red.ppm");
     ASSERT_EQ(write_ppm(path, pixels), std::nullopt);
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -172,7 +174,7 @@ TEST(WritePpm, UnwritablePathAnswersTheFileSystemError) {
     const auto missing_dir = write_ppm("/nonexistent-kalvo-dir/x.ppm", pixels);
     ASSERT_TRUE(missing_dir.has_value());
     EXPECT_EQ(*missing_dir, "No such file or directory");
-    const auto is_dir = write_ppm(testing::TempDir(), pixels);
+    const auto is_dir = write_ppm(temp_dir(), pixels);
     ASSERT_TRUE(is_dir.has_value());
     EXPECT_FALSE(is_dir->empty());
 }

@@ -17,6 +17,7 @@
 #include "render/shaders.h"
 #include "sdl_platform.h"
 #include "sim/proto_game.h"
+#include "test_support.h"
 
 namespace {
 
@@ -255,12 +256,12 @@ void check(const ChildRun& r) {
 }
 
 TEST(RendererContext, EsContextBuildsEverything) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    NEED_DISPLAY();
     check(run_child(es_context, true));
 }
 
 TEST(RendererContext, DesktopContextBuildsEverything) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    NEED_DISPLAY();
     check(run_child(desktop_context, true));
 }
 

@@ -15,6 +15,7 @@
 #include "child_run.h"
 #include "pads.h"
 #include "sdl_platform.h"
+#include "test_support.h"
 
 namespace {
 
@@ -66,7 +67,6 @@ int desktop_window() {
     return window_mode();
 }
 
-bool starts_with(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
 // The decimal number after `key` in the line; -1 when there is none.
@@ -105,11 +105,11 @@ void check_run(const ChildRun& r, bool desktop) {
 }  // namespace
 
 TEST(RealWindow, GlEsStartUpReportAndShutDown) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    NEED_DISPLAY();
     check_run(run_child(es_window), false);
 }
 
 TEST(RealWindow, DesktopGlStartUpReportAndShutDown) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    NEED_DISPLAY();
     check_run(run_child(desktop_window), true);
 }

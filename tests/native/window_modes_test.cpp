@@ -1,5 +1,5 @@
 // The window modes on the real SDL2 and GL: under Xvfb with Mesa's software GL in
-// the test runs, skipped where no display is set. Each mode runs in a child
+// the test runs, skipped where no display is set (failed when the CI script asks). Each mode runs in a child
 // process, as it runs in its own, so its lines, files and exit status can be read.
 #include <gtest/gtest.h>
 
@@ -8,9 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +17,7 @@
 #include "headless.h"
 #include "options.h"
 #include "sim/sim.h"
+#include "test_support.h"
 #include "window_modes.h"
 
 namespace {
@@ -30,29 +29,10 @@ ChildRun run_mode_with(std::vector<std::string_view> args) {
     });
 }
 
-bool starts_with(const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; }
-
-std::vector<std::string> lines_starting(const ChildRun& r, const std::string& prefix) {
-    std::vector<std::string> out;
-    for (const auto& l : r.lines) if (starts_with(l, prefix)) out.push_back(l);
-    return out;
-}
-
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The hash in a "... hash=<16 hex>" line or a "\"key\": \"<16 hex>\"" line.
-std::string hex_after(const std::string& text, const std::string& key) {
-    const size_t at = text.find(key);
-    return at == std::string::npos ? std::string() : text.substr(at + key.size(), 16);
-}
-
 }  // namespace
 
 TEST(WindowModes, DirectMatchPrintsReportPadAndStatusLines) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    NEED_DISPLAY();
     const ChildRun r = run_mode_with({"--game", "--windowed", "--seconds", "2"});
     for (const auto& l : r.lines) std::printf("  %s\n", l.c_str());
     ASSERT_EQ(r.status, 0);
@@ -62,23 +42,23 @@ TEST(WindowModes, DirectMatchPrintsReportPadAndStatusLines) {
     EXPECT_TRUE(starts_with(r.lines[2], "GL attrs: "));
     EXPECT_TRUE(starts_with(r.lines[3], "AUDIO ")) << "a match reports its sound before the pad";
     EXPECT_TRUE(starts_with(r.lines[4], "PAD kind="));
-    const auto status = lines_starting(r, "t=");
+    const auto status = lines_starting(r.lines, "t=");
     ASSERT_GE(status.size(), 1u);
     EXPECT_NE(status[0].find(" fps="), std::string::npos);
     EXPECT_NE(status[0].find(" sim_tick="), std::string::npos);
-    EXPECT_TRUE(lines_starting(r, "ORDERS HASH").empty()) << "a direct match writes no report";
+    EXPECT_TRUE(lines_starting(r.lines, "ORDERS HASH").empty()) << "a direct match writes no report";
 }
 
 TEST(WindowModes, BenchmarkWritesBenchJsonWithTheHeadlessHashes) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    const std::string out = testing::TempDir() + "kalvo_bench_test.json";
+    NEED_DISPLAY();
+    const std::string out = temp_path("bench_test.json");
     std::remove(out.c_str());
     const ChildRun r = run_mode_with({"--bench", "--windowed", "--seconds", "2", "--units", "40", "--out", out});
     for (const auto& l : r.lines) std::printf("  %s\n", l.c_str());
     ASSERT_EQ(r.status, 0);
-    const auto hashes = lines_starting(r, "ORDERS HASH units=40 ");
+    const auto hashes = lines_starting(r.lines, "ORDERS HASH units=40 ");
     ASSERT_EQ(hashes.size(), 2u);
-    EXPECT_EQ(lines_starting(r, "TICKSTATS orders_headless units=40 ").size(), 1u);
+    EXPECT_EQ(lines_starting(r.lines, "TICKSTATS orders_headless units=40 ").size(), 1u);
     EXPECT_EQ(r.lines.back(), "wrote " + out);
     const std::string json = file_text(out);
     ASSERT_FALSE(json.empty());
@@ -100,8 +80,8 @@ TEST(WindowModes, BenchmarkWritesBenchJsonWithTheHeadlessHashes) {
 }
 
 TEST(WindowModes, ScreenshotWritesOneFrameAfterTheTicks) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    const std::string shot = testing::TempDir() + "kalvo_shot_test.ppm";
+    NEED_DISPLAY();
+    const std::string shot = temp_path("shot_test.ppm");
     std::remove(shot.c_str());
     const ChildRun r = run_mode_with({"--screenshot", shot, "--windowed", "--shot-ticks", "20"});
     for (const auto& l : r.lines) std::printf("  %s\n", l.c_str());
@@ -114,8 +94,8 @@ TEST(WindowModes, ScreenshotWritesOneFrameAfterTheTicks) {
 }
 
 TEST(WindowModes, UnwritableOutputIsFatalAfterTheLines) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    NEED_DISPLAY();
     const ChildRun r = run_mode_with({"--screenshot", "/nonexistent-kalvo-dir/x.ppm", "--windowed", "--shot-ticks", "1"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(lines_starting(r, "screenshot ").empty()) << "no line for a file that was not written";
+    EXPECT_TRUE(lines_starting(r.lines, "screenshot ").empty()) << "no line for a file that was not written";
 }

@@ -5,6 +5,7 @@
 
 #include "assets/asset_writer.h"
 #include "render/model_tables.h"
+#include "test_support.h"
 
 BakedLod tiny_lod(uint32_t width, uint32_t height) {
     BakedLod lod;
@@ -55,9 +56,9 @@ std::vector<uint8_t> skinned_file(const std::vector<std::string>& clips, int lod
 }
 
 TempDir::TempDir() {
-    char tmpl[] = "/tmp/kalvo_render_XXXXXX";
-    const char* made = mkdtemp(tmpl);
-    path = made ? made : "/tmp";
+    std::string tmpl = temp_dir() + "kalvo_render_XXXXXX";
+    const char* made = mkdtemp(tmpl.data());
+    path = made ? made : temp_dir();
 }
 
 TempDir::~TempDir() {
@@ -69,7 +70,7 @@ std::string TempDir::write(const std::string& name, const std::vector<uint8_t>& 
     const std::string p = (path / name).string();
     std::FILE* f = std::fopen(p.c_str(), "wb");
     if (f) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
     return p;

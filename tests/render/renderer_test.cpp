@@ -2,11 +2,15 @@
 // and what it builds, with and without model files in the asset directory.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <sstream>
 
 #include "env_guard.h"
 #include "fake_gl.h"
 #include "model_files.h"
+#include "render/asset_source.h"
 #include "render/renderer.h"
 #include "sim/proto_game.h"
 
@@ -241,6 +245,31 @@ TEST(RendererNew, ExtraStaticPartFiles) {
     // Parts before the unknown one stay installed.
     EXPECT_TRUE(r.part_slots[3] && r.part_slots[4] && r.part_slots[5]);
     EXPECT_FALSE(r.part_slots[6]);
+}
+
+TEST(RendererNew, ExtraStaticPartsThatAreNoFilesAreSkipped) {
+    RenderEnv env;
+    TempDir dir;
+    write_junk_models(dir);
+    env.set("KALVO_ASSET_DIR", dir.path.string());
+    const std::string fifo = (dir.path / "fifo.sta").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = dir.write("big.sta", {});
+    std::filesystem::resize_file(big, kMaxModelFileBytes + 1);
+    const std::string good = dir.write("good.sta", static_file({"spin"}));
+    env.set("KALVO_STATIC_PARTS", "/dev/zero," + fifo + "," + dir.path.string() + "," + big + "," + good);
+    const Built b = build();
+    ASSERT_TRUE(b.renderer) << b.error;
+    ASSERT_EQ(b.messages.size(), 10u);
+    const std::vector<std::string> tail(b.messages.begin() + 5, b.messages.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{
+                        "static part /dev/zero skipped: not a regular file",
+                        "static part " + fifo + " skipped: not a regular file",
+                        "static part " + dir.path.string() + " skipped: Is a directory",
+                        "static part " + big + " skipped: File too large",
+                        "static parts: 1 from " + good,
+                    }));
+    EXPECT_TRUE(b.renderer->part_slots[4]) << "the files after the refused ones are still read";
 }
 
 TEST(RendererNew, NonSquareTexturesFromFilesAreRefused) {

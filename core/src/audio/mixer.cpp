@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "audio/music.h"
 #include "audio/shared_bytes.h"
 #include "audio/voice_clips.h"
 #include "base/invariant.h"
@@ -107,9 +108,6 @@ void advance_subtitle(AudioEngine& engine, bool sounded) {
     engine.subtitle_fade -= kBlockTime;
     if (engine.subtitle_fade <= 0.0f) engine.subtitle_on = 0;
 }
-
-// The music's layers come with the sequencer; until then the bus stays silent.
-void render_music(AudioEngine&, Bus&) {}
 
 }  // namespace
 

@@ -117,8 +117,13 @@ std::string shortest(F v, bool debug) {
     const F a = std::fabs(v);
     if (!debug || (a >= F(1e-4) && a < F(1e16))) return sign + positional(d, debug);
     std::string out = sign + d.digits.substr(0, 1);
-    if (d.digits.size() > 1) out += "." + d.digits.substr(1);
-    return out + "e" + std::to_string(d.exponent);
+    if (d.digits.size() > 1) {
+        out += '.';
+        out.append(d.digits, 1);
+    }
+    out += 'e';
+    out += std::to_string(d.exponent);
+    return out;
 }
 
 }  // namespace

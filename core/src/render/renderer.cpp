@@ -9,7 +9,6 @@
 #include "render/asset_source.h"
 #include "render/models.h"
 #include "render/render_options.h"
-#include "text/utf8.h"
 
 namespace {
 
@@ -34,16 +33,7 @@ MeshGpu required_mesh(std::variant<MeshGpu, std::string> made) {
 }
 
 void install_extra_static_parts(Renderer& r) {
-    const char* value = std::getenv("KALVO_STATIC_PARTS");
-    if (!value || !utf8_valid(value)) return;
-    const std::string_view list(value);
-    size_t start = 0;
-    while (start <= list.size()) {
-        size_t end = list.find(',', start);
-        if (end == std::string_view::npos) end = list.size();
-        const std::string path(list.substr(start, end - start));
-        start = end + 1;
-        if (path.empty()) continue;
+    for (const std::string& path : static_part_paths(std::getenv("KALVO_STATIC_PARTS"))) {
         auto read = read_whole_file(path);
         if (auto* e = std::get_if<std::string>(&read)) {
             print_error_line("static part " + path + " skipped: " + *e);
