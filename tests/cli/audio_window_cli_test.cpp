@@ -94,8 +94,8 @@ TEST(AudioWindowCli, DiskDriverWritesAudibleBoundedSamples) {
     TempDir d;
     const fs::path file = d.path / "out.raw";
     const KalvoRun r = run_kalvo({"--game", "--windowed", "--seconds", "3"},
-                                 {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file.string(),
-                                  "KALVO_AUDIO_DIR=/nonexistent-kalvo-dir"});
+                                 window_env({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file.string(),
+                                             "KALVO_AUDIO_DIR=/nonexistent-kalvo-dir"}));
     ASSERT_EQ(r.status, 0) << r.err;
     std::ifstream in(file, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
