@@ -356,3 +356,42 @@ TEST(ScriptCli, ScenarioScriptsOfTheRepository) {
         for (const std::string& s : stats) EXPECT_EQ(field_of(s, "winner"), "none") << s;
     }
 }
+
+TEST(ScriptCli, GameSwitchPlaysTheFullMatchAndUnitsStayInTheSummary) {
+    ScratchDir dir;
+    const std::string file = dir.write("s.txt", "expect buildings_min 1\nexpect faction_blue 1\n");
+    const Played p = play_file(file, {"--sim-only", "--game", "--units", "9"});
+    EXPECT_EQ(p.run.status, 0) << p.run.err;
+    EXPECT_EQ(field_of(p.done, "units"), "9") << "the option's value, even in the full match";
+    EXPECT_EQ(field_of(p.done, "blue_alive"), "5");
+}
+
+struct ShowcaseCase { const char* line; const char* error; };
+TEST(ScriptCliWindow, ShowcaseLinesWithARenderer) {
+    NEED_DISPLAY();
+    const std::vector<std::string> env = {"ASAN_OPTIONS=detect_leaks=0", "SDL_AUDIODRIVER=dummy"};
+    const ShowcaseCase cases[] = {
+        {"show off\npose walk 0.5\npose off\nyaw 45\nyaw off\nlod 300\nlod off\nisolate 3\nisolate\nisolateb 1\n"
+         "isolateb off",
+         ""},
+        {"show hesh_fighter 40 40", "the model showcase is not built yet"},
+        {"showyaw 90", "the model showcase is not built yet"},
+        {"show", "show needs an asset name"},
+        {"show tower 1 x", "invalid float literal"},
+        {"pose", "pose needs a clip"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScratchDir dir;
+        const std::string file = dir.write("s.txt", c.line);
+        const Played p = play_file(file, {"--windowed", "--units", "4"});
+        const std::vector<std::string> lines = lines_of(c.line);
+        EXPECT_EQ(p.run.status, *c.error ? 2 : 0) << p.run.err;
+        if (*c.error) {
+            EXPECT_NE(p.run.err.find(file + ":" + std::to_string(lines.size()) + ": " + lines.back() + ": " + c.error),
+                      std::string::npos)
+                << p.run.err;
+        }
+        EXPECT_FALSE(p.done.empty());
+    }
+}
