@@ -369,7 +369,7 @@ TEST(ScriptCli, GameSwitchPlaysTheFullMatchAndUnitsStayInTheSummary) {
 struct ShowcaseCase { const char* line; const char* error; };
 TEST(ScriptCliWindow, ShowcaseLinesWithARenderer) {
     NEED_DISPLAY();
-    const std::vector<std::string> env = {"ASAN_OPTIONS=detect_leaks=0", "SDL_AUDIODRIVER=dummy"};
+    const std::vector<std::string> env = window_env({"SDL_AUDIODRIVER=dummy"});
     const ShowcaseCase cases[] = {
         {"show off\npose walk 0.5\npose off\nyaw 45\nyaw off\nlod 300\nlod off\nisolate 3\nisolate\nisolateb 1\n"
          "isolateb off",
