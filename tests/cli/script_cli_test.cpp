@@ -17,13 +17,13 @@
 namespace {
 
 // A fresh directory for one test's script files, removed at the end.
-struct ScratchDir {
+struct ScriptDir {
     std::string path;
-    ScratchDir() {
+    ScriptDir() {
         std::string name = temp_dir() + "kalvo_script_cli_XXXXXX";
         path = mkdtemp(name.data()) ? name : temp_dir();
     }
-    ~ScratchDir() {
+    ~ScriptDir() {
         std::error_code ec;
         std::filesystem::remove_all(path, ec);
     }
@@ -90,7 +90,7 @@ TEST(ScriptCli, FileFormatAndTheLineInError) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ScratchDir dir;
+        ScriptDir dir;
         const std::string file = dir.write("s.txt", c.text);
         const Played p = play_file(file);
         std::string report = joined(p.report);
@@ -151,7 +151,7 @@ TEST(ScriptCli, ReportLinesOfTheCommands) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
-        ScratchDir dir;
+        ScriptDir dir;
         const std::string file = dir.write("s.txt", c.script);
         const Played p = play_file(file);
         // "@" stands for a value this table does not pin: a hash, a position.
@@ -215,7 +215,7 @@ TEST(ScriptCli, BadInputGivesAClearLineAndNeverACrash) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ScratchDir dir;
+        ScriptDir dir;
         std::string file = dir.write("s.txt", c.text);
         if (c.text == "<dir>") file = dir.path;
         if (c.text == "<missing>") file = dir.path + "/none.txt";
@@ -278,7 +278,7 @@ TEST(ScriptCli, DeliberateFailuresExitWithStatus2) {
 
 TEST(ScriptCliWindow, ScreenshotHashIsTheBattleScriptsAndAWindowedRunReportsAlike) {
     NEED_DISPLAY();
-    ScratchDir dir;
+    ScriptDir dir;
     const std::vector<std::string> env = window_env({"SDL_AUDIODRIVER=dummy"});
     const std::string shot = dir.path + "/mode.ppm";
     const KalvoRun mode = run_kalvo({"--screenshot", shot, "--windowed"}, env);
@@ -358,7 +358,7 @@ TEST(ScriptCli, ScenarioScriptsOfTheRepository) {
 }
 
 TEST(ScriptCli, GameSwitchPlaysTheFullMatchAndUnitsStayInTheSummary) {
-    ScratchDir dir;
+    ScriptDir dir;
     const std::string file = dir.write("s.txt", "expect buildings_min 1\nexpect faction_blue 1\n");
     const Played p = play_file(file, {"--sim-only", "--game", "--units", "9"});
     EXPECT_EQ(p.run.status, 0) << p.run.err;
@@ -382,7 +382,7 @@ TEST(ScriptCliWindow, ShowcaseLinesWithARenderer) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        ScratchDir dir;
+        ScriptDir dir;
         const std::string file = dir.write("s.txt", c.line);
         const Played p = play_file(file, {"--windowed", "--units", "4"});
         const std::vector<std::string> lines = lines_of(c.line);
