@@ -15,6 +15,8 @@
 #include "process.h"
 #include "render/frame.h"
 #include "render/renderer.h"
+#include "run_modes.h"
+#include "settings_file.h"
 #include "sim/tick.h"
 #include "window_app.h"
 
@@ -109,18 +111,20 @@ FramePad read_frame_pad(PadSource& source, const Platform& platform, KeyState& k
     return {pad, device_pad.start};
 }
 
-// The ticks the accumulator gives this frame, each timed alone; the benchmark's
-// scripted waves are written before each tick, outside its time.
-void run_frame_ticks(WindowApp& app, float dt, bool scripted_waves, uint16_t& waves, BenchSamples& samples) {
+// The ticks the accumulator gives this frame at the game speed, each timed alone;
+// the benchmark's scripted waves are written before each tick, outside its time.
+// Only the benchmark keeps the tick times.
+void run_frame_ticks(WindowApp& app, float dt, double speed, bool bench, bool scripted_waves, uint16_t& waves,
+                     BenchSamples& samples) {
     Sim& sim = *app.scene.sim;
-    app.accumulator += 1.0 * app.time_scale * static_cast<double>(dt);
+    app.accumulator += speed * app.time_scale * static_cast<double>(dt);
     const TickTake take = take_ticks(app.accumulator, app.tick_cap);
     app.accumulator = take.accumulator;
     for (uint32_t i = 0; i < take.ticks; ++i) {
         if (scripted_waves) bench_orders(sim, waves);
         const uint64_t t0 = monotonic_ns();
         sim_tick(sim);
-        record_frame_sample(samples, sim, span_ms(t0, monotonic_ns()));
+        if (bench) record_frame_sample(samples, sim, span_ms(t0, monotonic_ns()));
     }
 }
 
@@ -132,6 +136,7 @@ float tick_alpha(const WindowApp& app) { return static_cast<float>(std::clamp(10
 DrawCounts draw_and_swap(WindowApp& app, const Platform& platform, bool bench, uint64_t render_start, float time,
                          BenchSamples& samples) {
     Renderer& renderer = *app.renderer;
+    app_queue_menus(app);
     const DrawCounts counts = render_frame(renderer, *app.scene.sim, app.scene.client, tick_alpha(app), time);
     if (!bench) {
         platform.sdl.SDL_GL_SwapWindow(platform.window);
@@ -155,8 +160,8 @@ struct StatusClock {
     uint32_t frames = 0;
 };
 
-void status_step(StatusClock& clock, const WindowApp& app, const BenchSamples& samples, const DrawCounts& last_counts,
-                 uint64_t run_start) {
+void status_step(StatusClock& clock, const WindowApp& app, BenchSamples& samples, const DrawCounts& last_counts,
+                 uint64_t run_start, bool bench) {
     ++clock.frames;
     const uint64_t now = monotonic_ns();
     if (seconds_between(clock.last, now) < kStatusSeconds) return;
@@ -172,6 +177,9 @@ void status_step(StatusClock& clock, const WindowApp& app, const BenchSamples& s
     f.red = count_live_units(sim, 1);
     f.selected = selected_units(app.scene.client);
     print_line(status_line(f));
+    // Outside the benchmark only the frames of the next line are kept, so a long
+    // session does not grow the process.
+    if (!bench) samples.frame_ms.clear();
     clock.frames = 0;
     clock.last = monotonic_ns();
 }
@@ -180,12 +188,13 @@ void status_step(StatusClock& clock, const WindowApp& app, const BenchSamples& s
 
 void run_loop(const RunOptions& o, Platform platform, bool bench) {
     WindowApp app = build_app(std::move(platform.gl), o);
-    Sim& sim = *app.scene.sim;
     Renderer& renderer = *app.renderer;
-    sim.clock = monotonic_ns;
+    // The menus replace the Scene whenever a match starts: it is read anew each frame.
+    app.scene.sim->clock = monotonic_ns;
     // The benchmark's scripted waves drive both teams in place of the match's own.
-    const bool scripted_waves = bench && !o.game;
-    if (scripted_waves) sim.ai_mask = 0;
+    const bool scripted_waves = bench && !o.game && !o.app;
+    if (scripted_waves) app.scene.sim->ai_mask = 0;
+    const std::string settings_file = app.shell ? settings_path() : std::string();
     renderer.extra_passes = o.gpu_load;
     renderer.animate = o.anim_off ? 0 : 1;
 
@@ -216,22 +225,31 @@ void run_loop(const RunOptions& o, Platform platform, bool bench) {
         const uint64_t frame_start = monotonic_ns();
         const float dt = static_cast<float>(seconds_between(prev_frame, frame_start));
         prev_frame = frame_start;
-        scene_step(app.scene, input.pad, {}, step_time(dt));
-        // Without menus the pad's start button quits; the keyboard has Escape.
-        quit |= input.device_start;
-        run_frame_ticks(app, dt, scripted_waves, waves, samples);
+        if (app.shell) {
+            AppShell& shell = *app.shell;
+            const UpdateAnswer answer = app_update(shell, app.scene, renderer, input.pad, {}, step_time(dt));
+            if (answer.may_tick) run_frame_ticks(app, dt, answer.speed, bench, scripted_waves, waves, samples);
+            else app.accumulator = 0.0;
+            if (auto text = settings_text(shell)) write_settings_file(settings_file, *text);
+            quit |= shell.quit;
+        } else {
+            scene_step(app.scene, input.pad, {}, step_time(dt));
+            // Without menus the pad's start button quits; the keyboard has Escape.
+            quit |= input.device_start;
+            run_frame_ticks(app, dt, 1.0, bench, scripted_waves, waves, samples);
+        }
 
         const uint64_t render_start = monotonic_ns();
         const float time = static_cast<float>(seconds_between(run_start, render_start));
         last_counts = draw_and_swap(app, platform, bench, render_start, time, samples);
         samples.frame_ms.push_back(span_ms(frame_start, monotonic_ns()));
-        status_step(status, app, samples, last_counts, run_start);
+        status_step(status, app, samples, last_counts, run_start, bench);
         if (quit) break;
     }
 
     if (bench) {
         const double duration_s = seconds_between(run_start, monotonic_ns());
-        finish_benchmark(o, platform, report, samples, duration_s, last_counts, sim.tick);
+        finish_benchmark(o, platform, report, samples, duration_s, last_counts, app.scene.sim->tick);
     }
     stop_audio(platform.sdl, audio);
     platform_shutdown(platform, [&app] { app = WindowApp{}; });
@@ -253,6 +271,7 @@ int run_screenshot(const RunOptions& o, Platform platform) {
         sim_tick(sim);
     }
     Renderer& renderer = *app.renderer;
+    app_queue_menus(app);
     const DrawCounts counts = render_frame(renderer, sim, app.scene.client, tick_alpha(app), 3.0f);
     std::vector<uint8_t> pixels(kShotReadBytes, 0);
     renderer.gl.glReadPixels(0, 0, kShotWidth, kShotHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());

@@ -6,21 +6,27 @@
 
 #include "process.h"
 #include "render/renderer.h"
+#include "run_modes.h"
+#include "settings_file.h"
 
-WindowApp::WindowApp() = default;
-WindowApp::WindowApp(WindowApp&&) noexcept = default;
-WindowApp& WindowApp::operator=(WindowApp&&) noexcept = default;
-WindowApp::~WindowApp() = default;
+namespace {
+
+WindowApp built_or_exit(std::variant<App, std::string> made) {
+    if (auto* error = std::get_if<std::string>(&made)) fatal_exit(*error);
+    return std::move(std::get<App>(made));
+}
+
+}  // namespace
 
 WindowApp build_app(GlContext gl, const RunOptions& o) {
-    WindowApp app;
-    app.scene = o.game ? scene_new_default() : scene_new_bench(o.units);
-    auto made = renderer_new(std::move(gl), *app.scene.sim);
-    if (auto* error = std::get_if<std::string>(&made)) {
-        app.scene = Scene{};
-        fatal_exit(*error);
+    if (o.app) {
+        WindowApp app = built_or_exit(app_new(std::move(gl), read_settings_file(settings_path())));
+        app.shell->sim_clock = monotonic_ns;
+        app.scene.sim->clock = monotonic_ns;
+        return app;
     }
-    app.renderer = std::move(std::get<0>(made));
+    WindowApp app = built_or_exit(o.game ? app_with_scene(std::move(gl), scene_new_default())
+                                         : app_new_headless(std::move(gl), o.units));
     app.scene.sim->ai_level[1] = o.difficulty;
     return app;
 }

@@ -12,7 +12,6 @@ int run_window_mode(const RunOptions& o) {
     // The menus and the load sweep come with the app shell; stop before opening
     // a window for them.
     if (!o.screenshot && o.gpu_sweep) fatal_exit("the GPU load sweep is not built yet");
-    if (!o.screenshot && o.app) fatal_exit("the interactive game is not built yet");
     Platform platform = platform_new(o.vsync, o.windowed);
     if (o.screenshot) return run_screenshot(o, std::move(platform));
     {

@@ -553,7 +553,7 @@ TEST(AiReach, EdgesCountAsInside) {
         {"20481 is in the field", kHome, 21846, false},
     };
     const int32_t home_x = 20 * 1024 + 1536, home_y = 60 * 1024 + 1536;   // the FOUNDRY's centre
-    const int32_t rally_x = 34 * 1024 + 512, rally_y = 61 * 1024 + 512;
+    const int32_t rally_x = tile_centre(34), rally_y = tile_centre(61);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<Sim> sim = ai_match({.level = kAiHard, .ore = 0});

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "base/tile_units.h"
 #include "grid_fixture.h"
 #include "reference_astar.h"
 
@@ -22,7 +23,6 @@ Waypoints sentinel_waypoints() {
     return w;
 }
 
-constexpr int32_t centre(int32_t tile) { return tile * 1024 + 512; }
 
 // Every pulled leg, from the start tile's centre through each waypoint, must be
 // walkable by a standard unit and skip at most 48 path tiles (so at most 48 tiles long).
@@ -30,7 +30,7 @@ void expect_legs_walkable(const GridFixture& f, int32_t sx, int32_t sy, const Wa
     int32_t ax = sx, ay = sy;
     for (int i = 0; i < count; ++i) {
         const int32_t bx = w[static_cast<size_t>(i)] % 128, by = w[static_cast<size_t>(i)] / 128;
-        EXPECT_TRUE(line_walkable(f.grid, centre(ax), centre(ay), centre(bx), centre(by))) << "leg " << i;
+        EXPECT_TRUE(line_walkable(f.grid, tile_centre(ax), tile_centre(ay), tile_centre(bx), tile_centre(by))) << "leg " << i;
         EXPECT_LE(std::max(std::abs(bx - ax), std::abs(by - ay)), kPathLookAhead) << "leg " << i;
         ax = bx, ay = by;
     }
@@ -309,15 +309,15 @@ TEST(PointWalkable, UnitBoxMustLieOnFreeTiles) {
     GridFixture f = open_grid();
     f.at(5, 5) = 1;
     const PointCase cases[] = {
-        {"tile centre beside the rock", centre(4), centre(5), true},
-        {"211 units left of the rock's edge", 5 * 1024 - 211, centre(5), true},
-        {"199 units left of the rock's edge", 5 * 1024 - 199, centre(5), false},
+        {"tile centre beside the rock", tile_centre(4), tile_centre(5), true},
+        {"211 units left of the rock's edge", 5 * 1024 - 211, tile_centre(5), true},
+        {"199 units left of the rock's edge", 5 * 1024 - 199, tile_centre(5), false},
         {"box corner reaches the rock diagonally", 5 * 1024 - 100, 5 * 1024 - 100, false},
-        {"0.1 tile from the left map edge", 100, centre(10), false},
-        {"exactly 200 from the left edge", 200, centre(10), true},
-        {"0.1 tile from the bottom edge", centre(10), 128 * 1024 - 100, false},
-        {"201 from the bottom edge", centre(10), 128 * 1024 - 201, true},
-        {"200 from the bottom edge lands on tile 128", centre(10), 128 * 1024 - 200, false},
+        {"0.1 tile from the left map edge", 100, tile_centre(10), false},
+        {"exactly 200 from the left edge", 200, tile_centre(10), true},
+        {"0.1 tile from the bottom edge", tile_centre(10), 128 * 1024 - 100, false},
+        {"201 from the bottom edge", tile_centre(10), 128 * 1024 - 201, true},
+        {"200 from the bottom edge lands on tile 128", tile_centre(10), 128 * 1024 - 200, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -330,12 +330,12 @@ TEST(LineWalkable, SamplesPastTheStartUpToTheEnd) {
     f.at(10, 10) = 1;
     struct Case { const char* what; int32_t x0, y0, x1, y1; bool ok; };
     const Case cases[] = {
-        {"through the rock", centre(8), centre(10), centre(12), centre(10), false},
-        {"beside the rock", centre(8), centre(11), centre(12), centre(11), true},
-        {"the start point is not tested", 11 * 1024 - 10, centre(10), centre(14), centre(10), true},
-        {"the end point is tested", centre(8), centre(10), 10 * 1024 - 150, centre(10), false},
-        {"zero length tests the end point", centre(3), centre(3), centre(3), centre(3), true},
-        {"an end off the map fails", centre(1), centre(1), -50, centre(1), false},
+        {"through the rock", tile_centre(8), tile_centre(10), tile_centre(12), tile_centre(10), false},
+        {"beside the rock", tile_centre(8), tile_centre(11), tile_centre(12), tile_centre(11), true},
+        {"the start point is not tested", 11 * 1024 - 10, tile_centre(10), tile_centre(14), tile_centre(10), true},
+        {"the end point is tested", tile_centre(8), tile_centre(10), 10 * 1024 - 150, tile_centre(10), false},
+        {"zero length tests the end point", tile_centre(3), tile_centre(3), tile_centre(3), tile_centre(3), true},
+        {"an end off the map fails", tile_centre(1), tile_centre(1), -50, tile_centre(1), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -367,10 +367,10 @@ TEST(LineWalkable, MatchesPlainDivisionsOnRandomSegments) {
         if (trial % 4 != 0) {
             // Between tile centres, as the path is pulled: the samples fall on the
             // places where one unit more or less moves the unit box onto another tile.
-            x0 = centre(static_cast<int32_t>(rng() % 128));
-            y0 = centre(static_cast<int32_t>(rng() % 128));
-            x1 = centre(std::clamp(x0 / 1024 + static_cast<int32_t>(rng() % 97) - 48, 0, 127));
-            y1 = centre(std::clamp(y0 / 1024 + static_cast<int32_t>(rng() % 97) - 48, 0, 127));
+            x0 = tile_centre(static_cast<int32_t>(rng() % 128));
+            y0 = tile_centre(static_cast<int32_t>(rng() % 128));
+            x1 = tile_centre(std::clamp(x0 / 1024 + static_cast<int32_t>(rng() % 97) - 48, 0, 127));
+            y1 = tile_centre(std::clamp(y0 / 1024 + static_cast<int32_t>(rng() % 97) - 48, 0, 127));
         } else if (trial % 8 == 4) {
             // Ending where the unit box just touches or just misses the next tile.
             constexpr int32_t kEdges[4] = {199, 200, 823, 824};

@@ -593,8 +593,8 @@ TEST(AbilityOrders, EachPeopleAndKind) {
         EXPECT_EQ(e.kind, kEventRing);
         EXPECT_EQ(e.param, 0);
         const bool around_self = c.want_cast == 20;
-        EXPECT_EQ(e.x, around_self ? u.x : 50 * 1024 + 512);
-        EXPECT_EQ(e.y, around_self ? u.y : c.ty * 1024 + 512);
+        EXPECT_EQ(e.x, around_self ? u.x : tile_centre(50));
+        EXPECT_EQ(e.y, around_self ? u.y : tile_centre(c.ty));
         EXPECT_EQ(e.x2, around_self ? 6144 : 4096);
         EXPECT_EQ(e.y2, c.self == kBuff || c.point_ally == kBuff ? 0 : 1);
         if (!around_self) {

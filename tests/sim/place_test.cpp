@@ -58,8 +58,8 @@ TEST(SpawnUnit, FillsTheSlot) {
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.index, 0);
     const Unit& u = sim->units[0];
-    EXPECT_EQ(u.x, 31 * 1024 + 512);   // (31, 30): the ring-1 tile toward the centre line
-    EXPECT_EQ(u.y, 30 * 1024 + 512);
+    EXPECT_EQ(u.x, tile_centre(31));   // (31, 30): the ring-1 tile toward the centre line
+    EXPECT_EQ(u.y, tile_centre(30));
     EXPECT_EQ(u.prev_x, u.x);
     EXPECT_EQ(u.prev_y, u.y);
     EXPECT_EQ(u.hp, 640);              // oru hero row
@@ -198,13 +198,13 @@ TEST(PlaceFinishedBuilding, MovesUnitsOffAndClearsTheFlowCache) {
 
     const uint16_t i = place_finished_building(*sim, 0, kBuildingSupply, 40, 40);   // KELP FARM, 2x2
     const Unit& moved = sim->units[on.index];
-    EXPECT_EQ(moved.x, 42 * 1024 + 512);   // (42, 41): ring 1 of (41, 41), toward the centre line
-    EXPECT_EQ(moved.y, 41 * 1024 + 512);
+    EXPECT_EQ(moved.x, tile_centre(42));   // (42, 41): ring 1 of (41, 41), toward the centre line
+    EXPECT_EQ(moved.y, tile_centre(41));
     EXPECT_EQ(moved.prev_x, moved.x);
     EXPECT_EQ(moved.stuck, 0);
     EXPECT_EQ(moved.waypoint_count, 0);
     EXPECT_EQ(moved.waypoint_index, 0);
-    EXPECT_EQ(sim->units[off.index].x, 45 * 1024 + 512);
+    EXPECT_EQ(sim->units[off.index].x, tile_centre(45));
     EXPECT_EQ(sim->flow_cache.used[3], 0);
     EXPECT_EQ(sim->flow_cache.queue_len, 0u);
 

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t centre(int32_t tile) { return tile * 1024 + 512; }
 constexpr uint16_t tile_index(int32_t x, int32_t y) { return static_cast<uint16_t>(y * 128 + x); }
 
 std::unique_ptr<Sim> sim_on(const GridFixture& f) {
@@ -69,8 +68,8 @@ uint64_t test_clock() { return test_now += 1000; }
 TEST(UnitSteer, OnTheDestinationTileAnswersItsCentreForFree) {
     auto sim = sim_on(open_grid());
     sim->path_budget = 0;
-    Unit u = unit_at(centre(10) + 300, centre(12) - 400, 10, 12);
-    EXPECT_EQ(unit_steer(*sim, u), (SteerPoint{centre(10), centre(12)}));
+    Unit u = unit_at(tile_centre(10) + 300, tile_centre(12) - 400, 10, 12);
+    EXPECT_EQ(unit_steer(*sim, u), (SteerPoint{tile_centre(10), tile_centre(12)}));
     EXPECT_EQ(sim->timing.path_runs, 0u);
     EXPECT_EQ(sim->path_budget, 0);
 }
@@ -79,12 +78,12 @@ TEST(UnitSteer, SeventhSearchInATickWaitsForTheNextTick) {
     auto sim = sim_on(open_grid());
     sim->clock = test_clock;
     std::vector<Unit> units;
-    for (int32_t i = 0; i < 7; ++i) units.push_back(unit_at(centre(10), centre(10 + 5 * i), 50, 30));
+    for (int32_t i = 0; i < 7; ++i) units.push_back(unit_at(tile_centre(10), tile_centre(10 + 5 * i), 50, 30));
     for (int32_t i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         const auto p = unit_steer(*sim, units[i]);
         ASSERT_TRUE(p.has_value());
-        EXPECT_EQ(*p, (SteerPoint{centre(50), centre(30)}));   // open map: one straight leg
+        EXPECT_EQ(*p, (SteerPoint{tile_centre(50), tile_centre(30)}));   // open map: one straight leg
         EXPECT_EQ(units[i].waypoint_count, 1);
     }
     EXPECT_EQ(sim->path_budget, 0);
@@ -116,7 +115,7 @@ TEST(UnitSteer, WaypointReachedAt408NotAt409) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Unit u = unit_at(centre(20) + c.off_x, centre(20) + c.off_y, 40, 20);
+        Unit u = unit_at(tile_centre(20) + c.off_x, tile_centre(20) + c.off_y, 40, 20);
         u.waypoints[0] = tile_index(20, 20);
         u.waypoints[1] = tile_index(40, 20);
         u.waypoint_count = 2;
@@ -124,7 +123,7 @@ TEST(UnitSteer, WaypointReachedAt408NotAt409) {
         const auto p = unit_steer(*sim, u);
         ASSERT_TRUE(p.has_value());
         EXPECT_EQ(u.waypoint_index, c.reached ? 1 : 0);
-        EXPECT_EQ(*p, c.reached ? (SteerPoint{centre(40), centre(20)}) : (SteerPoint{centre(20), centre(20)}));
+        EXPECT_EQ(*p, c.reached ? (SteerPoint{tile_centre(40), tile_centre(20)}) : (SteerPoint{tile_centre(20), tile_centre(20)}));
     }
 }
 
@@ -139,11 +138,11 @@ TEST(UnitSteer, LastWaypointFarFromTheDestinationPlansAgain) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Unit u = unit_at(centre(50) + c.off_x, centre(50), 53, 50);
+        Unit u = unit_at(tile_centre(50) + c.off_x, tile_centre(50), 53, 50);
         u.waypoints[0] = tile_index(50, 50);
         u.waypoint_count = 1;
         const auto p = unit_steer(*sim, u);
-        EXPECT_EQ(p, (SteerPoint{centre(53), centre(50)}));
+        EXPECT_EQ(p, (SteerPoint{tile_centre(53), tile_centre(50)}));
         EXPECT_EQ(u.waypoint_count, c.replan ? 0 : 1);
         EXPECT_EQ(u.waypoint_index, c.replan ? 0 : 1);
         EXPECT_EQ(sim->timing.path_runs, 0u);
@@ -159,7 +158,7 @@ TEST(UnitSteer, PathCutAtSixteenWaypointsIsPlannedAgainUntilArrival) {
         if (row + 2 < 49) f.at(k % 2 == 0 ? 126 : 1, row + 1) = 0;
     }
     auto sim = sim_on(f);
-    Unit u = unit_at(centre(1), centre(1), 1, 47);
+    Unit u = unit_at(tile_centre(1), tile_centre(1), 1, 47);
     uint32_t plans = 0, cuts = 0;
     int ticks = 0;
     for (; ticks < 20000 && !(tile_of(u.x) == 1 && tile_of(u.y) == 47); ++ticks) {
@@ -181,7 +180,7 @@ TEST(UnitSteer, FailedSearchGoesToFlowModeThenIdle) {
     for (int32_t y = 30; y < 35; ++y)
         for (int32_t x = 30; x < 35; ++x) f.at(x, y) = 1;
     auto sim = sim_on(f);
-    Unit u = unit_at(centre(10), centre(10), 32, 32);
+    Unit u = unit_at(tile_centre(10), tile_centre(10), 32, 32);
     u.activity = kActAttackMove;
     u.attack_move_x = 32, u.attack_move_y = 32;
     u.patrol_x = 10, u.patrol_y = 10;
@@ -213,8 +212,8 @@ TEST(UnitSteer, FailedSearchGoesToFlowModeThenIdle) {
 
 TEST(UnitSteer, FlowModeFollowsTheFieldAndSharesOneRequest) {
     auto sim = sim_on(open_grid());
-    Unit a = unit_at(centre(20), centre(40), 60, 40);
-    Unit b = unit_at(centre(20), centre(80), 60, 40);
+    Unit a = unit_at(tile_centre(20), tile_centre(40), 60, 40);
+    Unit b = unit_at(tile_centre(20), tile_centre(80), 60, 40);
     a.flow_mode = b.flow_mode = 1;
     EXPECT_FALSE(unit_steer(*sim, a).has_value());
     EXPECT_FALSE(unit_steer(*sim, b).has_value());
@@ -224,14 +223,14 @@ TEST(UnitSteer, FlowModeFollowsTheFieldAndSharesOneRequest) {
     sim->tick = 9;
     flow_build_queued(sim->flow_cache, sim->grid, 2, sim->tick, sim->clock, sim->timing);
     sim->tick = 12;
-    EXPECT_EQ(unit_steer(*sim, a), (SteerPoint{centre(21), centre(40)}));   // east
-    EXPECT_EQ(unit_steer(*sim, b), (SteerPoint{centre(21), centre(79)}));   // north-east
+    EXPECT_EQ(unit_steer(*sim, a), (SteerPoint{tile_centre(21), tile_centre(40)}));   // east
+    EXPECT_EQ(unit_steer(*sim, b), (SteerPoint{tile_centre(21), tile_centre(79)}));   // north-east
     EXPECT_EQ(sim->flow_cache.last_use[0], 12u);
 
     // On the destination tile the field has no direction: head for the centre.
-    Unit c = unit_at(centre(60) - 500, centre(40) + 500, 60, 40);
+    Unit c = unit_at(tile_centre(60) - 500, tile_centre(40) + 500, 60, 40);
     c.flow_mode = 1;
-    EXPECT_EQ(unit_steer(*sim, c), (SteerPoint{centre(60), centre(40)}));
+    EXPECT_EQ(unit_steer(*sim, c), (SteerPoint{tile_centre(60), tile_centre(40)}));
     EXPECT_EQ(c.activity, kActMove);
 }
 

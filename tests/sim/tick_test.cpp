@@ -225,7 +225,7 @@ TEST(Tick, FogChangesOnlyOnEvenTicks) {
     sim_tick(*sim);   // tick 2
     EXPECT_TRUE(seen(30, 30));
     EXPECT_FALSE(seen(80, 30));
-    sim->units[u].x = 80 * 1024 + 512;
+    sim->units[u].x = tile_centre(80);
     sim_tick(*sim);   // tick 3: the unit moved, the grid stays
     EXPECT_FALSE(seen(80, 30));
     sim_tick(*sim);   // tick 4

@@ -17,7 +17,7 @@ Paint colour(uint8_t r, uint8_t g, uint8_t b, uint8_t swatch = kPlain) { return 
 Paint team() { return {255, 255, 255, 192, kTeamCloth}; }
 Paint textured(uint8_t swatch) { return {255, 255, 255, 0, swatch}; }
 
-enum class Head { Bare, Helm, Crest, SunDisc, Cap, TallHat, Horned, Crown, Goggles, Mask, FinHelm, Hood, BoneCrown };
+enum class Head { Bare, Helm, PlumedHelm, Crest, SunDisc, Cap, TallHat, Horned, Crown, Goggles, Mask, FinHelm, Hood, BoneCrown };
 enum class Body { Tunic, Robe, Apron, Armour, Coat, Wraps };
 
 struct Look {
@@ -90,7 +90,7 @@ Look look_of(const std::string& f) {
     } else if (f == "oru_guard.bin") {
         l.build.height = 1.5;
         l.skin = oskin, l.cloth = textured(kPatchwork), l.trim = team(), l.boots = leather, l.metal = copper;
-        l.head = Head::Helm, l.body = Body::Armour, l.bulk = 1.15;
+        l.head = Head::PlumedHelm, l.body = Body::Armour, l.bulk = 1.15;
         l.motion.fighting = Fighting::OneHand;
     } else if (f == "oru_slinger.bin") {
         l.build.height = 1.55, l.build.shoulder = 0.14;
@@ -196,13 +196,20 @@ void build_body(GMesh& m, const Rig& r, const Look& l) {
     box(m, hc + V3{hr * 0.95, 0, -0.01 * h}, V3{0.012 * h, 0.01 * h, 0.016 * h}, l.skin);
     const Paint eye = l.glow_eyes ? Paint{110, 240, 250, 64, kCrystalGlow} : Paint{30, 24, 20, 64, kPlain};
     for (const double s : {1.0, -1.0})
-        ellipsoid(m, hc + V3{hr * 0.85, s * 0.03 * h, 0.012 * h}, V3{0.012 * h, 0.012 * h, 0.012 * h}, M3{}, 6, 4, eye);
+        ellipsoid(m, hc + V3{hr * 0.85, s * 0.032 * h, 0.012 * h}, V3{0.014 * h, 0.016 * h, 0.016 * h}, M3{}, 6, 4, eye);
     const Paint metal = l.metal;
     switch (l.head) {
         case Head::Bare: break;
         case Head::Helm:
             lathe(m, hc + V3{0, 0, -0.02 * h}, M3{}, {{hr * 1.12, 0}, {hr * 1.1, 0.05 * h}, {hr * 0.8, 0.1 * h}, {0, 0.13 * h}},
                   14, metal);
+            break;
+        case Head::PlumedHelm:
+            // A copper pot helm with a brass rim and a team-coloured horsehair plume.
+            lathe(m, hc + V3{0, 0, -0.02 * h}, M3{}, {{hr * 1.16, 0}, {hr * 1.12, 0.05 * h}, {hr * 0.85, 0.1 * h}, {0, 0.12 * h}},
+                  14, Paint{176, 104, 56, 64, kCopper});
+            lathe(m, hc + V3{0, 0, -0.025 * h}, M3{}, {{hr * 1.2, 0}, {hr * 1.2, 0.015 * h}}, 14, colour(214, 170, 84));
+            tube(m, hc + V3{0.02 * h, 0, 0.1 * h}, hc + V3{-0.1 * h, 0, 0.16 * h}, 0.03 * h, 0.012 * h, 8, team());
             break;
         case Head::Crest:
             lathe(m, hc + V3{0, 0, -0.01 * h}, M3{}, {{hr * 1.1, 0}, {hr * 1.05, 0.05 * h}, {hr * 0.7, 0.1 * h}, {0, 0.12 * h}},

@@ -122,7 +122,8 @@ Settings parse_settings(std::string_view text) {
         std::string_view line = text.substr(0, nl);
         text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        read_line(s, line);
+        // A damaged line is skipped alone, so the rest of the progress survives.
+        if (utf8_valid(line)) read_line(s, line);
     }
     return s;
 }

@@ -16,6 +16,13 @@ struct Client;
 
 constexpr uint8_t kMoodNone = 0xFF;
 
+// A sound the director considers this tick, placed by its distance from the camera;
+// the score is the event's volume.
+struct AudioCandidate {
+    float score;
+    SoundEvent event;
+};
+
 struct AudioDirector {           // a new one: lists empty, numbers 0, flags clear, mood none
     std::optional<uint64_t> prev_building;   // the Client's selected building at the last frame
     std::vector<SoundEvent> queue;           // waiting for the next active frame
@@ -48,6 +55,10 @@ struct AudioDirector {           // a new one: lists empty, numbers 0, flags cle
 // Queues the error, click or announcer sound of a status message the Client shows,
 // recognised by how its upper-cased text begins; other texts queue nothing.
 void message_sound_cues(AudioDirector& director, std::string_view text);
+
+// Where the director's events go: `post_sound_event`, unless a test catches them.
+using SoundSink = void (*)(SoundEvent);
+extern SoundSink director_sound_sink;
 
 // The per-frame audio cue step. With audio output off, or outside a full match,
 // the queued cues are dropped and the snapshots marked stale.

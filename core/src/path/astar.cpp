@@ -235,10 +235,7 @@ PathResult find_path(PathScratch& s, GridView grid, int32_t sx, int32_t sy, int3
             open.push(path_level_key(h, n), cost + h);
             return true;
         };
-        const bool full = !(step.template operator()<0>() && step.template operator()<1>() &&
-                            step.template operator()<2>() && step.template operator()<3>() &&
-                            step.template operator()<4>() && step.template operator()<5>() &&
-                            step.template operator()<6>() && step.template operator()<7>());
+        const bool full = !each_step_while(step);
         if (full || expansions >= static_cast<uint32_t>(kPathMaxExpansions)) break;
     }
     s.open_len = open.entries();

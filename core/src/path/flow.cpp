@@ -156,14 +156,7 @@ void build_chained(const uint8_t* steps, int32_t tx, int32_t ty, FlowScratch& s,
                 if (sb < sc || (sb == sc && back < cur)) dir[nb] = back;
             }
         };
-        relax.template operator()<0>();
-        relax.template operator()<1>();
-        relax.template operator()<2>();
-        relax.template operator()<3>();
-        relax.template operator()<4>();
-        relax.template operator()<5>();
-        relax.template operator()<6>();
-        relax.template operator()<7>();
+        each_step(relax);
     }
 }
 
@@ -235,14 +228,7 @@ void build_flat(int32_t tx, int32_t ty, FlowScratch& s, FlowDirections& out) {
                     dir[nb] = (sb < sc || (sb == sc && back < cur)) ? back : cur;
                 }
             };
-            relax.template operator()<0>();
-            relax.template operator()<1>();
-            relax.template operator()<2>();
-            relax.template operator()<3>();
-            relax.template operator()<4>();
-            relax.template operator()<5>();
-            relax.template operator()<6>();
-            relax.template operator()<7>();
+            each_step(relax);
         }
         KALVO_INVARIANT(ls < kFlowBucketCap - 8 && ld < kFlowBucketCap - 8);
         len[bs] = ls;

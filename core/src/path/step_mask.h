@@ -5,6 +5,7 @@
 // times per tile; they are rebuilt only when the grid they were made from changes.
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "lib/game_map.h"
@@ -24,3 +25,19 @@ const uint8_t* step_masks(StepMasks& masks, GridView grid);
 
 // Index offsets of the eight steps in a 128-wide grid.
 inline constexpr int32_t kStepOffset[8] = {1, 129, 128, 127, -1, -129, -128, -127};
+
+// Runs f.template operator()<d>() for the eight directions d = 0..7 in order, each
+// with its direction as a constant so that every step compiles to its own code.
+template <class F>
+inline void each_step(F&& f) {
+    [&]<uint32_t... d>(std::integer_sequence<uint32_t, d...>) {
+        (f.template operator()<d>(), ...);
+    }(std::make_integer_sequence<uint32_t, 8>{});
+}
+// The same while f answers true; answers whether every step did.
+template <class F>
+inline bool each_step_while(F&& f) {
+    return [&]<uint32_t... d>(std::integer_sequence<uint32_t, d...>) {
+        return (f.template operator()<d>() && ...);
+    }(std::make_integer_sequence<uint32_t, 8>{});
+}
