@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -65,3 +66,18 @@ inline bool display_required() {
             GTEST_SKIP() << "no display";                                                    \
         }                                                                                    \
     } while (0)
+
+// A fresh folder under the temporary folder, removed with all it holds at the end.
+struct ScratchDir {
+    std::filesystem::path path;
+    ScratchDir() {
+        std::string name = temp_dir() + "kalvo_XXXXXX";
+        path = ::mkdtemp(name.data());
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+};

@@ -14,32 +14,16 @@
 #include <vector>
 
 #include "run_kalvo.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "kalvo_audiotest_XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-std::string file_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // A WAV file as the self-test writes it: its samples, or none when the header is
 // not the mono 16-bit 22050 Hz one or the sizes disagree.
 std::optional<std::vector<int16_t>> read_wav(const fs::path& p) {
-    const std::string b = file_bytes(p);
+    const std::string b = file_text(p.string());
     if (b.size() < 44) return std::nullopt;
     auto u32 = [&](size_t at) {
         uint32_t v = 0;
@@ -76,7 +60,7 @@ KalvoRun run_audio_test(const fs::path& cwd, std::vector<std::string> args = {})
 }  // namespace
 
 TEST(AudioTestCli, LinesFilesAndLevelsAgree) {
-    TempDir here;
+    ScratchDir here;
     const KalvoRun r = run_audio_test(here.path);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.err, "");
@@ -124,14 +108,14 @@ TEST(AudioTestCli, LinesFilesAndLevelsAgree) {
     size_t same = 0;
     for (const auto& entry : fs::directory_iterator(dir)) {
         const fs::path other = here.path / "a" / "b" / entry.path().filename();
-        EXPECT_EQ(file_bytes(entry.path()), file_bytes(other)) << entry.path();
+        EXPECT_EQ(file_text(entry.path().string()), file_text(other.string())) << entry.path();
         ++same;
     }
     EXPECT_EQ(same, 55u);
 }
 
 TEST(AudioTestCli, OutDirThatIsAFileLosesOnlyTheFiles) {
-    TempDir here;
+    ScratchDir here;
     const fs::path file = here.path / "taken";
     std::ofstream(file) << "x";
     const KalvoRun r = run_audio_test(here.path, {"--out-dir", file.string()});

@@ -10,24 +10,14 @@
 #include <vector>
 
 #include "run_kalvo.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-#define NEED_DISPLAY() \
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display"
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "kalvo_audiowin_XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+// A scratch folder that can hold clip files.
+struct ClipDir : ScratchDir {
     void put(const std::string& name, size_t bytes) const {
         std::ofstream(path / name, std::ios::binary) << std::string(bytes, '\x10');
     }
@@ -52,10 +42,10 @@ KalvoRun run_game(std::vector<std::string> env, std::vector<std::string> extra =
 
 TEST(AudioWindowCli, AudioLineOnEachStart) {
     NEED_DISPLAY();
-    TempDir one, cwd;
+    ClipDir one;
     one.put("ann_victory.pcm", 4410);
     one.put("ann_base_attack.pcm", 1);   // wins the directory, refused by the engine
-    TempDir assets;
+    ScratchDir assets;
     fs::create_directory(assets.path / "audio");
     std::ofstream(assets.path / "audio" / "ann_victory.pcm", std::ios::binary) << std::string(400, '\x10');
     std::ofstream(assets.path / "audio" / "ann_defeat.pcm", std::ios::binary) << std::string(400, '\x10');
@@ -84,7 +74,7 @@ TEST(AudioWindowCli, AudioLineOnEachStart) {
 
 TEST(AudioWindowCli, BenchmarkHasNoAudioLine) {
     NEED_DISPLAY();
-    TempDir d;
+    ScratchDir d;
     const KalvoRun r = run_kalvo({"--bench", "--windowed", "--seconds", "1", "--units", "8", "--out",
                                   (d.path / "bench.json").string()},
                                  {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
@@ -93,7 +83,7 @@ TEST(AudioWindowCli, BenchmarkHasNoAudioLine) {
 }
 TEST(AudioWindowCli, DiskDriverWritesAudibleBoundedSamples) {
     NEED_DISPLAY();
-    TempDir d;
+    ScratchDir d;
     const fs::path file = d.path / "out.raw";
     const KalvoRun r = run_kalvo({"--game", "--windowed", "--seconds", "3"},
                                  {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file.string(),

@@ -12,22 +12,14 @@
 #include <vector>
 
 #include "audio/voice_clips.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh directory under the test's temporary directory, removed afterwards.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "kalvo_clips_XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+// A scratch folder with clip files of given sizes.
+struct TempDir : ScratchDir {
     fs::path put(std::string_view name, size_t bytes) const {
         const fs::path p = path / name;
         std::ofstream(p, std::ios::binary) << std::string(bytes, '\x01');

@@ -8,6 +8,7 @@
 
 #include "audio/engine.h"
 #include "audio/mixer.h"
+#include "audio/shared_bytes.h"
 #include "audio/voice_clips.h"
 
 namespace {
@@ -59,18 +60,27 @@ static void BM_AudioEngineNew(benchmark::State& state) {
 }
 BENCHMARK(BM_AudioEngineNew)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-static void BM_AudioRenderBlockBusy(benchmark::State& state) {
+// Busy blocks under the music of `mood`; rendering time as a percentage of the
+// 11.6 ms each block plays for.
+static void render_busy_blocks(benchmark::State& state, uint8_t mood) {
     AudioEngine e = busy_engine();
+    music_mood.store(mood);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         keep_busy(e);
         audio_render_block(e);
         benchmark::DoNotOptimize(e.block.data());
     }
-    // Rendering time as a percentage of the 11.6 ms the block plays for.
     state.counters["pct_of_play"] = percent_of_play(start, double(state.iterations()) * kBlockTime);
+    music_mood.store(0);
 }
+
+static void BM_AudioRenderBlockBusy(benchmark::State& state) { render_busy_blocks(state, 0); }
 BENCHMARK(BM_AudioRenderBlockBusy)->Unit(benchmark::kMicrosecond);
+
+// The battle music's drums and fast steps under the same busy voices.
+static void BM_AudioRenderBlockBusyBattle(benchmark::State& state) { render_busy_blocks(state, 3); }
+BENCHMARK(BM_AudioRenderBlockBusyBattle)->Unit(benchmark::kMicrosecond);
 
 static void BM_AudioPull1024At48000(benchmark::State& state) {
     AudioEngine e = busy_engine();
