@@ -15,6 +15,7 @@
 #include "render/renderer.h"
 #include "scene/scene.h"
 #include "sim/tick.h"
+#include "render/render_options.h"
 
 namespace {
 
@@ -159,7 +160,8 @@ TEST(RenderFrame, TacticalMapQuadAndInGameGate) {
     EXPECT_EQ(count_calls("glDrawArrays 0 6"), 1u);
 }
 
-TEST(RenderFrame, ExtraPassesOnlyAddTerrainDraws) {
+// Extra passes repeat the terrain and the opaque models, n times the same draws.
+TEST(RenderFrame, ExtraPassesRepeatTheOpaqueScene) {
     Frame f = frame_for(scene_new_bench(40));
     const DrawCounts c0 = draw(f, 1.0f);
     f.r->extra_passes = 1;
@@ -169,4 +171,78 @@ TEST(RenderFrame, ExtraPassesOnlyAddTerrainDraws) {
     ASSERT_GT(c1.draw_calls, c0.draw_calls);
     EXPECT_EQ(c3.draw_calls - c0.draw_calls, 3 * (c1.draw_calls - c0.draw_calls));
     EXPECT_EQ(c3.triangles - c0.triangles, 3 * (c1.triangles - c0.triangles));
+}
+
+namespace {
+
+// Skinned triangles the frame's instance lists ask for, by the levels' counts.
+uint64_t skinned_triangles(const Renderer& r) {
+    uint64_t sum = 0;
+    for (const auto* set : {&r.skinned_instances, &r.skinned_instances_fading})
+        for (size_t m = 0; m < set->size(); ++m) {
+            if (!r.skinned_models[m]) continue;
+            sum += (*set)[m][0].size() * r.skinned_models[m]->lod0_triangles;
+            sum += (*set)[m][1].size() * r.skinned_models[m]->lod1_triangles;
+        }
+    return sum;
+}
+
+}  // namespace
+
+TEST(RenderFrame, SkinnedTrianglesStayWithinTheBudgetThroughTheBattle) {
+    Frame f = frame_for(scene_new_bench(512));
+    f.scene.client.zoom = 20.0f;
+    const ModelBudgets budgets = model_budgets();
+    uint64_t peak = 0;
+    size_t dead_seen = 0;
+    for (int tick = 0; tick < 400; ++tick) {
+        sim_tick(*f.scene.sim);
+        for (int k = 0; k < 3; ++k) {
+            fake_gl().calls.clear();
+            render_frame(*f.r, *f.scene.sim, f.scene.client, float(k) / 3.0f, 1.0f + float(tick * 3 + k) / 30.0f);
+            peak = std::max(peak, skinned_triangles(*f.r));
+            dead_seen = std::max(dead_seen, f.r->fade_records.size());
+        }
+        ASSERT_LE(skinned_triangles(*f.r), budgets.skinned + budgets.skinned / 8) << "tick " << tick;
+    }
+    EXPECT_GT(peak, budgets.skinned / 2) << "the budget is used";
+    EXPECT_GT(dead_seen, 0u) << "the fight leaves its dead lying";
+    std::printf("skinned triangle peak %llu of %llu + %llu\n", (unsigned long long)peak,
+                (unsigned long long)budgets.skinned, (unsigned long long)(budgets.skinned / 8));
+}
+
+TEST(RenderFrame, EveryUnitSlotFullFadesAndCasterShadowsRunThrough) {
+    for (const uint8_t people : {uint8_t(0), uint8_t(1)}) {
+        Frame f = frame_for(scene_new_bench(512));
+        Sim& sim = *f.scene.sim;
+        sim.people = {people, people};
+        testing::internal::CaptureStderr();
+        load_faction_models(*f.r, uint16_t(people | people << 8));
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(sim.units.size(), 512u);
+        if (people == 1 && !f.r->unit_models[13]) {
+            FactionStaticModel caster;
+            caster.parts[0] = {"body", 3, {}};
+            caster.part_count = 1;
+            f.r->unit_models[13] = caster;
+        }
+        // Every unit a caster on screen around the camera centre, each selected and hurt.
+        for (size_t i = 0; i < sim.units.size(); ++i) {
+            Unit& u = sim.units[i];
+            u.kind = 3;
+            u.alive = 1;
+            u.x = u.prev_x = int32_t(f.scene.client.camera.x * 1024.0f) + int32_t(i % 23) * 300 - 3300;
+            u.y = u.prev_y = int32_t(f.scene.client.camera.y * 1024.0f) + int32_t(i / 23) * 300 - 3300;
+            u.hp = 1;
+            f.scene.client.selected[i] = 1;
+        }
+        for (size_t k = 0; k < kMaxFadeRecords; ++k)
+            f.r->fade_records.push_back({uint64_t(people) * 10, f.scene.client.camera.x, f.scene.client.camera.y, 0.0f,
+                                         0.5f, 1});
+        const DrawCounts c = draw(f, 2.0f);
+        EXPECT_GT(c.draw_calls, 512u);
+        EXPECT_EQ(f.r->fade_records.size(), kMaxFadeRecords);
+        EXPECT_EQ(f.r->shadow_requests.size(), people == 1 ? 512u + 48u : 48u) << "caster and fade shadows";
+        EXPECT_GE(f.r->hud_overlay.size(), 512u * 12) << "a bar each";
+    }
 }

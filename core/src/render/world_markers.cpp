@@ -48,6 +48,14 @@ void push_health_bar(std::vector<ColorVertex>& list, float x, float y, float wid
     quad(left, top, left + std::max(width * fraction, 1.0f), top + 2.0f, fill);
 }
 
+bool health_bar_on_screen(float screen_x, float top_y) {
+    return screen_x > -20.0f && screen_x < 660.0f && top_y > -20.0f && top_y < 500.0f;
+}
+
+uint8_t placement_fill_alpha(float time, bool allowed) {
+    return alpha_byte((std::sin(6.0f * time) * 0.5f + 0.5f) * 0.14f + (allowed ? 0.28f : 0.3f));
+}
+
 float health_bar_width(float zoom, uint8_t kind) {
     float w = kTileStepPixels / zoom * 0.8f;
     if (kind == 9) w *= 1.8f;
@@ -82,7 +90,7 @@ void push_unit_markers(Renderer& r, const Sim& sim, const Client& client, uint64
     const float h = kind == 7 ? 2.0f : kind == 8 ? 4.15f : kind == 9 ? 3.9f : 1.75f;
     const Vec2 ground = map_to_screen(client.camera, client.zoom, p, 0.0f);
     const Vec2 top = map_to_screen(client.camera, client.zoom, p, h);
-    if (!(ground.x > -20.0f && ground.x < 660.0f && top.y > -20.0f && top.y < 500.0f)) return;
+    if (!health_bar_on_screen(ground.x, top.y)) return;
     push_health_bar(r.hud_overlay, ground.x, top.y, health_bar_width(client.zoom, kind),
                     float(u.hp) / float(std::max(max_hp, 1)));
 }
@@ -117,8 +125,7 @@ void push_placement_markers(Renderer& r, const Sim& sim, const Client& client, f
         const float x0 = float(pre->tx), y0 = float(pre->ty);
         const float x1 = x0 + float(pre->size), y1 = y0 + float(pre->size);
         const bool allowed = pre->refusal.empty();
-        const float fill_a = (std::sin(6.0f * time) * 0.5f + 0.5f) * 0.14f + (allowed ? 0.28f : 0.3f);
-        const uint32_t fill = uint32_t(alpha_byte(fill_a)) << 24 | (allowed ? 0x66ff4cu : 0x333fffu);
+        const uint32_t fill = uint32_t(placement_fill_alpha(time, allowed)) << 24 | (allowed ? 0x66ff4cu : 0x333fffu);
         push_flat_quad(r.world_overlay, {x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, 0.07f, fill);
         const uint32_t edge = allowed ? 0xf27fff66u : 0xf24c59ffu;
         constexpr float w = 0.07f;

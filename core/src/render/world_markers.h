@@ -25,6 +25,13 @@ void push_health_bar(std::vector<ColorVertex>& list, float x, float y, float wid
 // The bar width of a unit kind at a zoom, in pixels.
 float health_bar_width(float zoom, uint8_t kind);
 
+// A health bar is drawn when its ground point's screen x lies strictly inside
+// -20..660 and its top's screen y strictly inside -20..500.
+bool health_bar_on_screen(float screen_x, float top_y);
+
+// The alpha byte of the placement fill: pulsing 0.28..0.42 allowed, 0.3..0.44 refused.
+uint8_t placement_fill_alpha(float time, bool allowed);
+
 // A colour word from a colour (each channel x 255, truncated, at most 255) and alpha.
 uint32_t color_word(const std::array<float, 3>& rgb, uint8_t alpha);
 
