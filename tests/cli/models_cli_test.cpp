@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "run_kalvo.h"
 
 namespace {
@@ -27,6 +29,10 @@ std::vector<std::string> model_lines(const std::string& err) {
     return found;
 }
 
+// Other checkouts run these tests at the same time in the same temporary folder:
+// every name carries this process's id.
+std::string temp_path(const std::string& name) { return testing::TempDir() + name + "_" + std::to_string(getpid()); }
+
 std::string file_text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -40,7 +46,7 @@ TEST(ModelsCli, WindowModesLoadEveryModel) {
                                                          {"--game", "--windowed", "--seconds", "1"}};
     for (auto args : modes) {
         SCOPED_TRACE(args[0]);
-        const std::string out = testing::TempDir() + "kalvo_models_bench.json";
+        const std::string out = temp_path("kalvo_models_bench.json");
         if (args.size() > 4) args[5] = out;
         const KalvoRun r = run_kalvo(args, {"KALVO_AUDIO=0", kNoLeakCheck, "KALVO_ASSET_DIR="});
         ASSERT_EQ(r.status, 0) << r.err;
@@ -51,8 +57,8 @@ TEST(ModelsCli, WindowModesLoadEveryModel) {
 
 TEST(ModelsCli, GeneratedFilesGiveTheSameScreenshot) {
     NEED_DISPLAY();
-    const std::string a = testing::TempDir() + "kalvo_models_builtin.ppm";
-    const std::string b = testing::TempDir() + "kalvo_models_dir.ppm";
+    const std::string a = temp_path("kalvo_models_builtin.ppm");
+    const std::string b = temp_path("kalvo_models_dir.ppm");
     const KalvoRun builtin = run_kalvo({"--screenshot", a, "--windowed", "--shot-ticks", "30"}, {kNoLeakCheck});
     const KalvoRun dir = run_kalvo({"--screenshot", b, "--windowed", "--shot-ticks", "30"},
                                    {kNoLeakCheck, std::string("KALVO_ASSET_DIR=") + KALVO_MODEL_DIR});
@@ -67,7 +73,7 @@ TEST(ModelsCli, GeneratedFilesGiveTheSameScreenshot) {
 
 TEST(ModelsCli, FighterCutShortInsideItsStream) {
     NEED_DISPLAY();
-    const std::string dir = testing::TempDir() + "kalvo_models_cut";
+    const std::string dir = temp_path("kalvo_models_cut");
     std::filesystem::create_directories(dir);
     const std::string whole = file_text(std::string(KALVO_MODEL_DIR) + "/hesh_fighter.bin");
     ASSERT_GT(whole.size(), 1000u);
@@ -75,7 +81,7 @@ TEST(ModelsCli, FighterCutShortInsideItsStream) {
         std::ofstream cut(dir + "/hesh_fighter.bin", std::ios::binary);
         cut.write(whole.data(), std::streamsize(whole.size() / 2));
     }
-    const std::string out = testing::TempDir() + "kalvo_models_cut.json";
+    const std::string out = temp_path("kalvo_models_cut.json");
     const KalvoRun r = run_kalvo({"--bench", "--windowed", "--seconds", "1", "--out", out},
                                  {"KALVO_AUDIO=0", kNoLeakCheck, "KALVO_ASSET_DIR=" + dir});
     ASSERT_EQ(r.status, 0) << r.err;

@@ -43,10 +43,11 @@ struct Played {
     std::string done;                  // the SCRIPT_DONE line, empty when missing
 };
 
-Played play_file(const std::string& file, std::vector<std::string> args = {"--sim-only", "--units", "4"}) {
+Played play_file(const std::string& file, std::vector<std::string> args = {"--sim-only", "--units", "4"},
+                 const std::vector<std::string>& env = {}) {
     args.insert(args.begin(), {"--script", file});
     Played p;
-    p.run = run_kalvo(args);
+    p.run = run_kalvo(args, env);
     for (const std::string& l : lines_of(p.run.out)) {
         if (starts_with(l, "SCRIPT_DONE ")) p.done = l;
         else if (p.done.empty()) p.report.push_back(l);
@@ -395,7 +396,7 @@ TEST(ScriptCliWindow, ShowcaseLinesWithARenderer) {
         SCOPED_TRACE(c.line);
         ScratchDir dir;
         const std::string file = dir.write("s.txt", c.line);
-        const Played p = play_file(file, {"--windowed", "--units", "4"});
+        const Played p = play_file(file, {"--windowed", "--units", "4"}, env);
         const std::vector<std::string> lines = lines_of(c.line);
         EXPECT_EQ(p.run.status, *c.error ? 2 : 0) << p.run.err;
         if (*c.error) {

@@ -87,7 +87,7 @@ void stand(const Rig& r, const Motion& m, Controls& c, double step) {
     c.foot_set = {true, true};
 }
 
-ClipSpec idle(const Rig& r, const Motion& m) {
+ClipPlan idle(const Rig& r, const Motion& m) {
     return {"idle", 20, 80, true, -1, 0, [r, m](double u, uint32_t) {
                 Controls c;
                 const double b = gsin(2 * kTau * u);
@@ -102,7 +102,7 @@ ClipSpec idle(const Rig& r, const Motion& m) {
             }};
 }
 
-ClipSpec walk(const Rig& r, const Motion& m, const char* name, uint32_t frames, float fps, float speed,
+ClipPlan walk(const Rig& r, const Motion& m, const char* name, uint32_t frames, float fps, float speed,
               double natural_speed, bool carrying) {
     const Gait g = gait_for(r, natural_speed, double(frames) / fps);
     return {name, fps, frames, true, -1, speed, [r, m, g, carrying](double u, uint32_t) {
@@ -150,7 +150,7 @@ double swing_curve(double u, double land, double& elbow) {
     return pitch;
 }
 
-ClipSpec melee(const Rig& r, const Motion& m) {
+ClipPlan melee(const Rig& r, const Motion& m) {
     return {"attack", 25, 20, true, 0, 0, [r, m](double u, uint32_t) {
                 Controls c;
                 stand(r, m, c, 0.09);
@@ -211,7 +211,7 @@ Controls two_hand_pose(const TwoHand& t, const Motion& m, double u, bool hold_le
     return c;
 }
 
-ClipSpec two_hander(const Rig& r, const Motion& m, const char* name, uint32_t frames, int32_t event,
+ClipPlan two_hander(const Rig& r, const Motion& m, const char* name, uint32_t frames, int32_t event,
                     uint32_t grip_frame, double low) {
     TwoHand t{r, double(grip_frame) / frames, low};
     // The handle's direction in the right hand's frame at the grip frame.
@@ -231,7 +231,7 @@ ClipSpec two_hander(const Rig& r, const Motion& m, const char* name, uint32_t fr
             }};
 }
 
-ClipSpec thrower(const Rig& r, const Motion& m, uint32_t frames) {
+ClipPlan thrower(const Rig& r, const Motion& m, uint32_t frames) {
     return {"attack", 25, frames, true, 0, 0, [r, m](double u, uint32_t) {
                 Controls c;
                 stand(r, m, c, 0.1);
@@ -264,7 +264,7 @@ ClipSpec thrower(const Rig& r, const Motion& m, uint32_t frames) {
             }};
 }
 
-ClipSpec cast(const Rig& r, const Motion& m) {
+ClipPlan cast(const Rig& r, const Motion& m) {
     // Gather the hands, raise them and thrust at frame 20, hold, come back.
     return {"cast", 25, 57, true, 20, 0, [r, m](double u, uint32_t f) {
                 Controls c;
@@ -298,7 +298,7 @@ ClipSpec cast(const Rig& r, const Motion& m) {
             }};
 }
 
-ClipSpec hero_ability(const Rig& r, const Motion& m) {
+ClipPlan hero_ability(const Rig& r, const Motion& m) {
     // Crouch, leap, the slam lands at frame 45, rise again.
     return {"ability", 25, 67, true, 45, 0, [r, m](double, uint32_t f) {
                 Controls c;
@@ -339,7 +339,7 @@ ClipSpec hero_ability(const Rig& r, const Motion& m) {
             }};
 }
 
-ClipSpec cantor_ability(const Rig& r, const Motion& m) {
+ClipPlan cantor_ability(const Rig& r, const Motion& m) {
     // The drowned cantor raises its arms and sings, rising a little; it does not loop.
     return {"ability", 25, 68, false, -1, 0, [r, m](double, uint32_t f) {
                 Controls c;
@@ -360,7 +360,7 @@ ClipSpec cantor_ability(const Rig& r, const Motion& m) {
             }};
 }
 
-ClipSpec die(const Rig& r, const Motion& m) {
+ClipPlan die(const Rig& r, const Motion& m) {
     // Knees give, then the body falls back and lies on the ground.
     return {"die", 25, 31, false, -1, 0, [r, m](double, uint32_t f) {
                 Controls c;
@@ -384,10 +384,10 @@ ClipSpec die(const Rig& r, const Motion& m) {
 
 }  // namespace
 
-std::vector<ClipSpec> figure_clips(const std::string& file, const Rig& rig, const Motion& m) {
+std::vector<ClipPlan> figure_clips(const std::string& file, const Rig& rig, const Motion& m) {
     const bool ranged = file == "hesh_ranged.bin" || file == "oru_slinger.bin" || file == "thalm_pearl.bin";
     const bool worker = file == "hesh_worker.bin" || file == "oru_tinker.bin" || file == "thalm_hauler.bin";
-    std::vector<ClipSpec> clips;
+    std::vector<ClipPlan> clips;
     clips.push_back(idle(rig, m));
     clips.push_back(walk(rig, m, "walk", 32, 30, 1.3f, 1.3, false));
     if (file == "hesh_seer.bin") clips.push_back(cast(rig, m));
@@ -402,7 +402,7 @@ std::vector<ClipSpec> figure_clips(const std::string& file, const Rig& rig, cons
         float speed = 1.3f;
         if (file == "oru_tinker.bin") natural = 215.0 * 10.0 / 1024.0 / 2.5, speed = 0;
         if (file == "thalm_hauler.bin") natural = 190.0 * 10.0 / 1024.0 / 2.5, speed = 0;
-        ClipSpec carry = walk(rig, m, "carry", 30, 30, speed, natural, true);
+        ClipPlan carry = walk(rig, m, "carry", 30, 30, speed, natural, true);
         clips.push_back(carry);
         clips.push_back(two_hander(rig, m, "work", 46, file == "hesh_worker.bin" ? 25 : -1, 25, 1.0));
     }

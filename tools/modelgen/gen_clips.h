@@ -18,6 +18,6 @@ struct Motion {
 };
 
 // The figure's clips in file order; `file` chooses the table's rows.
-std::vector<ClipSpec> figure_clips(const std::string& file, const Rig& rig, const Motion& m);
+std::vector<ClipPlan> figure_clips(const std::string& file, const Rig& rig, const Motion& m);
 
 }  // namespace gen

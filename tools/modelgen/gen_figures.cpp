@@ -368,11 +368,11 @@ double figure_slip(const std::string& file) {
     const Look look = look_of(file);
     const Rig rig = make_rig(look.build);
     double worst = 0;
-    for (const ClipSpec& spec : figure_clips(file, rig, look.motion)) {
-        if (spec.name != "walk" && spec.name != "carry") continue;
-        ClipSpec at_pace = spec;
+    for (const ClipPlan& plan : figure_clips(file, rig, look.motion)) {
+        if (plan.name != "walk" && plan.name != "carry") continue;
+        ClipPlan at_pace = plan;
         // Clips of speed 0 are made for the Renderer's top rate: their pace is the unit's.
-        if (spec.speed == 0) at_pace.speed = float(file == "oru_tinker.bin" ? 215.0 * 10 / 1024 / 2.5 : 190.0 * 10 / 1024 / 2.5);
+        if (plan.speed == 0) at_pace.speed = float(file == "oru_tinker.bin" ? 215.0 * 10 / 1024 / 2.5 : 190.0 * 10 / 1024 / 2.5);
         worst = std::max(worst, foot_slip(rig, at_pace));
     }
     return worst;
@@ -387,7 +387,7 @@ SkinnedAsset build_figure(const std::string& file) {
         a.parents.push_back(kBoneParents[b]);
         a.bind_heads.push_back({float(rig.head[b].x), float(rig.head[b].y), float(rig.head[b].z)});
     }
-    for (const ClipSpec& spec : figure_clips(file, rig, look.motion)) a.clips.push_back(bake_clip(rig, spec));
+    for (const ClipPlan& plan : figure_clips(file, rig, look.motion)) a.clips.push_back(bake_clip(rig, plan));
     a.lods = figure_lods(rig, look);
     return a;
 }

@@ -142,32 +142,32 @@ void skin_matrices(const Rig& r, const Pose& p, std::vector<float>& out) {
     }
 }
 
-Clip bake_clip(const Rig& rig, const ClipSpec& spec) {
+Clip bake_clip(const Rig& rig, const ClipPlan& plan) {
     Clip c;
-    c.name = spec.name;
-    c.fps = spec.fps;
-    c.frame_count = spec.frames;
-    c.loops = spec.loops;
-    c.event_frame = spec.event;
-    c.speed = spec.speed;
-    for (uint32_t f = 0; f < spec.frames; ++f)
-        skin_matrices(rig, pose_of(rig, spec.at(double(f) / double(spec.frames), f)), c.frames);
+    c.name = plan.name;
+    c.fps = plan.fps;
+    c.frame_count = plan.frames;
+    c.loops = plan.loops;
+    c.event_frame = plan.event;
+    c.speed = plan.speed;
+    for (uint32_t f = 0; f < plan.frames; ++f)
+        skin_matrices(rig, pose_of(rig, plan.at(double(f) / double(plan.frames), f)), c.frames);
     return c;
 }
 
-double foot_slip(const Rig& rig, const ClipSpec& spec) {
+double foot_slip(const Rig& rig, const ClipPlan& plan) {
     // A foot is planted while its ankle is at its standing height; it should move
     // back at exactly the clip's speed then.
     double worst = 0;
-    const double dt = 1.0 / spec.fps;
-    for (uint32_t f = 0; f + 1 < spec.frames; ++f) {
-        const Pose a = pose_of(rig, spec.at(double(f) / spec.frames, f));
-        const Pose b = pose_of(rig, spec.at(double(f + 1) / spec.frames, f + 1));
+    const double dt = 1.0 / plan.fps;
+    for (uint32_t f = 0; f + 1 < plan.frames; ++f) {
+        const Pose a = pose_of(rig, plan.at(double(f) / plan.frames, f));
+        const Pose b = pose_of(rig, plan.at(double(f + 1) / plan.frames, f + 1));
         for (const int foot : {kLFoot, kRFoot}) {
             const double ground = rig.head[foot].z + 1e-6;
             if (a.pos[foot].z > ground || b.pos[foot].z > ground) continue;
             const V3 moved = b.pos[foot] - a.pos[foot];
-            const V3 slip = moved + V3{spec.speed * dt, 0, 0};
+            const V3 slip = moved + V3{plan.speed * dt, 0, 0};
             worst = std::max(worst, len(slip));
         }
     }

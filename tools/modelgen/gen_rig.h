@@ -68,7 +68,7 @@ Pose pose_of(const Rig& rig, const Controls& c);
 // The 288 floats of the skinning matrices of a pose.
 void skin_matrices(const Rig& rig, const Pose& p, std::vector<float>& out);
 
-struct ClipSpec {
+struct ClipPlan {
     std::string name;
     float fps;
     uint32_t frames;
@@ -78,9 +78,9 @@ struct ClipSpec {
     std::function<Controls(double u, uint32_t f)> at;  // u = f / frames
 };
 
-Clip bake_clip(const Rig& rig, const ClipSpec& spec);
+Clip bake_clip(const Rig& rig, const ClipPlan& plan);
 
 // The largest slip of a planted foot, for the generator's own checks.
-double foot_slip(const Rig& rig, const ClipSpec& spec);
+double foot_slip(const Rig& rig, const ClipPlan& plan);
 
 }  // namespace gen

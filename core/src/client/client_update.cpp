@@ -24,10 +24,6 @@ void push_marker(Client& c, uint8_t kind, Vec2 pos) {
     c.alert_index = static_cast<uint32_t>(c.markers.size());
 }
 
-bool building_ok(const std::vector<Building>& list, uint16_t index) {
-    return index < list.size() && building_standing(list[index]);
-}
-
 // Slots are reused: a dead unit's place can hold a new unit that was never chosen.
 void prune_selection(Client& c, const Sim& sim) {
     for (size_t i = 0; i < c.selected.size(); ++i) {
@@ -38,7 +34,7 @@ void prune_selection(Client& c, const Sim& sim) {
             return i >= sim.units.size() || sim.units[i].team != c.team || !unit_live(sim.units[i]);
         });
     }
-    if (c.selected_building && !building_ok(sim.buildings, *c.selected_building)) c.selected_building.reset();
+    if (c.selected_building && !standing_at(sim.buildings, *c.selected_building)) c.selected_building.reset();
 }
 
 void note_seen_buildings(Client& c, const Sim& sim) {
@@ -89,7 +85,7 @@ void follow_selection(Client& c, const Sim& sim) {
     switch (m.kind) {
         case TargetKind::Rally:
         case TargetKind::Relocate:
-            if (!building_ok(sim.buildings, m.payload)) m = TargetMode{};
+            if (!standing_at(sim.buildings, m.payload)) m = TargetMode{};
             break;
         case TargetKind::AttackMove:
         case TargetKind::Ability:

@@ -189,12 +189,9 @@ std::vector<CommandButton> build_command_card(const Client& c, const Sim& sim) {
         card.push_back({"CANCEL", "", kKeyEscape, CardAction::Back, 0});
         return card;
     }
-    if (c.selected_building && *c.selected_building < sim.buildings.size()) {
-        const Building& b = sim.buildings[*c.selected_building];
-        if (b.alive != 0 && b.collapse == 0 && b.hp >= 1) {
-            building_card(c, sim, *c.selected_building, card);
-            return card;
-        }
+    if (c.selected_building && standing_at(sim.buildings, *c.selected_building)) {
+        building_card(c, sim, *c.selected_building, card);
+        return card;
     }
     const std::vector<uint16_t> sel = selected_units(c, sim.units);
     if (sel.empty()) return card;

@@ -47,10 +47,6 @@ std::optional<uint16_t> rally_building(const Client& c, const Sim& sim) {
     return c.selected_building;
 }
 
-bool building_ok(const Sim& sim, uint16_t index) {
-    return index < sim.buildings.size() && building_standing(sim.buildings[index]);
-}
-
 // The footprint of a building of `size` tiles centred on the ground point.
 Tile centred_footprint(Vec2 g, int32_t size) {
     const float half = static_cast<float>(size) * 0.5f;
@@ -96,7 +92,7 @@ void confirm_place(Client& c, Sim& sim, uint8_t kind, Vec2 g) {
 }
 
 void confirm_relocate(Client& c, Sim& sim, uint16_t index, Vec2 g) {
-    if (!building_ok(sim, index)) {
+    if (!standing_at(sim.buildings, index)) {
         c.target_mode = TargetMode{};
         return;
     }
@@ -131,7 +127,7 @@ bool issue_order(Client& c, Sim& sim, const Command& command, std::span<const ui
 void request_train(Client& c, Sim& sim, uint8_t item) {
     const uint8_t team = c.team;
     std::optional<uint16_t> producer;
-    if (c.selected_building && building_ok(sim, *c.selected_building)) {
+    if (c.selected_building && standing_at(sim.buildings, *c.selected_building)) {
         const Building& b = sim.buildings[*c.selected_building];
         const bool makes = is_age_up(item) ? b.kind == kBuildingMain
                                            : item < kUnitKinds && trains_kind(b.people, b.kind, item);

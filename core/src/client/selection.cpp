@@ -51,6 +51,10 @@ Vec2 building_tiles(const Building& b) {
     return {static_cast<float>(b.centre_x) / 1024.0f, static_cast<float>(b.centre_y) / 1024.0f};
 }
 
+bool standing_at(std::span<const Building> buildings, size_t index) {
+    return index < buildings.size() && building_standing(buildings[index]);
+}
+
 bool tile_visible(const Sim& sim, uint8_t team, int32_t tx, int32_t ty) {
     if (team > 1 || tx < 0 || tx >= kMapSide || ty < 0 || ty >= kMapSide) return false;
     return sim.visible[team][static_cast<size_t>(ty * kMapSide + tx)] != 0;

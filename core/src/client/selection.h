@@ -20,6 +20,8 @@ constexpr float kBrushTiles = 1.8f;
 Vec2 unit_tiles(const Unit& unit);
 Vec2 building_tiles(const Building& building);
 
+// Does the index name a standing building of the list?
+bool standing_at(std::span<const Building> buildings, size_t index);
 // Is the tile in the map and seen now by the team?
 bool tile_visible(const Sim& sim, uint8_t team, int32_t tx, int32_t ty);
 // Does any footprint tile inside the map lie in the team's sight?
