@@ -58,6 +58,23 @@ inline bool display_required() {
     return v && *v && std::string(v) != "0";
 }
 
+// The environment of a window run of the executable, added to `env`. At shut-down
+// SDL2 unloads Mesa's software GL driver, and what the driver's own variables still
+// held then looks leaked to the sanitizer build's leak check, which can no longer
+// name the library it came from. Loaded first, the driver stays to the end and its
+// memory stays reachable, so the check runs on the game's allocations; the session
+// bus's leaks are suppressed by library (tools/lsan.supp). Without a known driver
+// the check is off.
+inline std::vector<std::string> window_env(std::vector<std::string> env = {}) {
+#ifdef KALVO_SOFT_GL_DRIVER
+    env.push_back("LD_PRELOAD=" KALVO_SOFT_GL_DRIVER);
+    env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");   // the driver now comes before the runtime
+#else
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+#endif
+    return env;
+}
+
 // First statement of a test that opens a window.
 #define NEED_DISPLAY()                                                                       \
     do {                                                                                     \

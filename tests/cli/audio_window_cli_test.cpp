@@ -32,7 +32,7 @@ std::vector<std::string> lines_before_pad(const std::string& out) {
 }
 
 KalvoRun run_game(std::vector<std::string> env, std::vector<std::string> extra = {}) {
-    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    env = window_env(std::move(env));
     std::vector<std::string> args = {"--game", "--windowed", "--seconds", "2"};
     args.insert(args.end(), extra.begin(), extra.end());
     return run_kalvo(args, env);
@@ -77,7 +77,7 @@ TEST(AudioWindowCli, BenchmarkHasNoAudioLine) {
     ScratchDir d;
     const KalvoRun r = run_kalvo({"--bench", "--windowed", "--seconds", "1", "--units", "8", "--out",
                                   (d.path / "bench.json").string()},
-                                 {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+                                 window_env({"SDL_AUDIODRIVER=dummy"}));
     ASSERT_EQ(r.status, 0) << r.err;
     for (const std::string& l : lines_of(r.out)) EXPECT_NE(l.rfind("AUDIO", 0), 0u) << l;
 }
@@ -86,8 +86,8 @@ TEST(AudioWindowCli, DiskDriverWritesAudibleBoundedSamples) {
     ScratchDir d;
     const fs::path file = d.path / "out.raw";
     const KalvoRun r = run_kalvo({"--game", "--windowed", "--seconds", "3"},
-                                 {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file.string(),
-                                  "KALVO_AUDIO_DIR=/nonexistent-kalvo-dir", "ASAN_OPTIONS=detect_leaks=0"});
+                                 window_env({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file.string(),
+                                             "KALVO_AUDIO_DIR=/nonexistent-kalvo-dir"}));
     ASSERT_EQ(r.status, 0) << r.err;
     std::ifstream in(file, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

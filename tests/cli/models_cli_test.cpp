@@ -11,31 +11,16 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "run_kalvo.h"
+#include "test_support.h"
 
 namespace {
-
-#define NEED_DISPLAY() \
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display"
-
-const std::string kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0";
 
 std::vector<std::string> model_lines(const std::string& err) {
     std::vector<std::string> found;
     for (const auto& l : lines_of(err))
         if (l.find("disabled") != std::string::npos || l.find("skipped") != std::string::npos) found.push_back(l);
     return found;
-}
-
-// Other checkouts run these tests at the same time in the same temporary folder:
-// every name carries this process's id.
-std::string temp_path(const std::string& name) { return testing::TempDir() + name + "_" + std::to_string(getpid()); }
-
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -46,9 +31,9 @@ TEST(ModelsCli, WindowModesLoadEveryModel) {
                                                          {"--game", "--windowed", "--seconds", "1"}};
     for (auto args : modes) {
         SCOPED_TRACE(args[0]);
-        const std::string out = temp_path("kalvo_models_bench.json");
+        const std::string out = temp_path("models_bench.json");
         if (args.size() > 4) args[5] = out;
-        const KalvoRun r = run_kalvo(args, {"KALVO_AUDIO=0", kNoLeakCheck, "KALVO_ASSET_DIR="});
+        const KalvoRun r = run_kalvo(args, window_env({"KALVO_AUDIO=0", "KALVO_ASSET_DIR="}));
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(model_lines(r.err + r.out), std::vector<std::string>{}) << r.err;
         std::remove(out.c_str());
@@ -57,11 +42,11 @@ TEST(ModelsCli, WindowModesLoadEveryModel) {
 
 TEST(ModelsCli, GeneratedFilesGiveTheSameScreenshot) {
     NEED_DISPLAY();
-    const std::string a = temp_path("kalvo_models_builtin.ppm");
-    const std::string b = temp_path("kalvo_models_dir.ppm");
-    const KalvoRun builtin = run_kalvo({"--screenshot", a, "--windowed", "--shot-ticks", "30"}, {kNoLeakCheck});
+    const std::string a = temp_path("models_builtin.ppm");
+    const std::string b = temp_path("models_dir.ppm");
+    const KalvoRun builtin = run_kalvo({"--screenshot", a, "--windowed", "--shot-ticks", "30"}, window_env());
     const KalvoRun dir = run_kalvo({"--screenshot", b, "--windowed", "--shot-ticks", "30"},
-                                   {kNoLeakCheck, std::string("KALVO_ASSET_DIR=") + KALVO_MODEL_DIR});
+                                   window_env({std::string("KALVO_ASSET_DIR=") + KALVO_MODEL_DIR}));
     ASSERT_EQ(builtin.status, 0) << builtin.err;
     ASSERT_EQ(dir.status, 0) << dir.err;
     const std::string pa = file_text(a), pb = file_text(b);
@@ -73,7 +58,7 @@ TEST(ModelsCli, GeneratedFilesGiveTheSameScreenshot) {
 
 TEST(ModelsCli, FighterCutShortInsideItsStream) {
     NEED_DISPLAY();
-    const std::string dir = temp_path("kalvo_models_cut");
+    const std::string dir = temp_path("models_cut");
     std::filesystem::create_directories(dir);
     const std::string whole = file_text(std::string(KALVO_MODEL_DIR) + "/hesh_fighter.bin");
     ASSERT_GT(whole.size(), 1000u);
@@ -81,9 +66,9 @@ TEST(ModelsCli, FighterCutShortInsideItsStream) {
         std::ofstream cut(dir + "/hesh_fighter.bin", std::ios::binary);
         cut.write(whole.data(), std::streamsize(whole.size() / 2));
     }
-    const std::string out = temp_path("kalvo_models_cut.json");
+    const std::string out = temp_path("models_cut.json");
     const KalvoRun r = run_kalvo({"--bench", "--windowed", "--seconds", "1", "--out", out},
-                                 {"KALVO_AUDIO=0", kNoLeakCheck, "KALVO_ASSET_DIR=" + dir});
+                                 window_env({"KALVO_AUDIO=0", "KALVO_ASSET_DIR=" + dir}));
     ASSERT_EQ(r.status, 0) << r.err;
     const auto lines = model_lines(r.err + r.out);
     ASSERT_EQ(lines.size(), 1u) << r.err;

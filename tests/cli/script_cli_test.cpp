@@ -12,19 +12,18 @@
 #include <vector>
 
 #include "run_kalvo.h"
+#include "test_support.h"
 
 namespace {
 
-bool starts_with(const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; }
-
 // A fresh directory for one test's script files, removed at the end.
-struct ScratchDir {
+struct ScriptDir {
     std::string path;
-    ScratchDir() {
-        char name[] = "/tmp/kalvo_script_cli_XXXXXX";
-        path = mkdtemp(name) ? name : "/tmp";
+    ScriptDir() {
+        std::string name = temp_dir() + "kalvo_script_cli_XXXXXX";
+        path = mkdtemp(name.data()) ? name : temp_dir();
     }
-    ~ScratchDir() {
+    ~ScriptDir() {
         std::error_code ec;
         std::filesystem::remove_all(path, ec);
     }
@@ -43,10 +42,11 @@ struct Played {
     std::string done;                  // the SCRIPT_DONE line, empty when missing
 };
 
-Played play_file(const std::string& file, std::vector<std::string> args = {"--sim-only", "--units", "4"}) {
+Played play_file(const std::string& file, std::vector<std::string> args = {"--sim-only", "--units", "4"},
+                 const std::vector<std::string>& env = {}) {
     args.insert(args.begin(), {"--script", file});
     Played p;
-    p.run = run_kalvo(args);
+    p.run = run_kalvo(args, env);
     for (const std::string& l : lines_of(p.run.out)) {
         if (starts_with(l, "SCRIPT_DONE ")) p.done = l;
         else if (p.done.empty()) p.report.push_back(l);
@@ -58,13 +58,6 @@ std::string joined(const std::vector<std::string>& lines) {
     std::string s;
     for (const auto& l : lines) s += l + "\n";
     return s;
-}
-
-std::vector<std::string> lines_starting(const std::string& out, const std::string& prefix) {
-    std::vector<std::string> found;
-    for (const auto& l : lines_of(out))
-        if (starts_with(l, prefix)) found.push_back(l);
-    return found;
 }
 
 std::string data_script(const char* name) { return std::string(KALVO_TEST_DATA) + "/scripts/" + name; }
@@ -98,7 +91,7 @@ TEST(ScriptCli, FileFormatAndTheLineInError) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ScratchDir dir;
+        ScriptDir dir;
         const std::string file = dir.write("s.txt", c.text);
         const Played p = play_file(file);
         std::string report = joined(p.report);
@@ -111,7 +104,7 @@ TEST(ScriptCli, FileFormatAndTheLineInError) {
         EXPECT_EQ(p.run.status, c.status);
         ASSERT_FALSE(p.done.empty());
         EXPECT_TRUE(starts_with(p.done, "SCRIPT_DONE " + file + " units=4 tick=0 hash=")) << p.done;
-        const auto stats = lines_starting(p.run.out, "TICKSTATS script units=4 ticks=0 ");
+        const auto stats = lines_starting(lines_of(p.run.out), "TICKSTATS script units=4 ticks=0 ");
         EXPECT_EQ(stats.size(), 1u) << p.run.out;
     }
 }
@@ -159,7 +152,7 @@ TEST(ScriptCli, ReportLinesOfTheCommands) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
-        ScratchDir dir;
+        ScriptDir dir;
         const std::string file = dir.write("s.txt", c.script);
         const Played p = play_file(file);
         // "@" stands for a value this table does not pin: a hash, a position.
@@ -223,7 +216,7 @@ TEST(ScriptCli, BadInputGivesAClearLineAndNeverACrash) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ScratchDir dir;
+        ScriptDir dir;
         std::string file = dir.write("s.txt", c.text);
         if (c.text == "<dir>") file = dir.path;
         if (c.text == "<missing>") file = dir.path + "/none.txt";
@@ -248,7 +241,7 @@ TEST(ScriptCli, BattleScriptHashesAreTheHeadlessBattles) {
     const Played p = play_file(data_script("battle_hashes.txt"), {"--sim-only", "--units", "130"});
     ASSERT_EQ(p.run.status, 0) << p.run.err;
     const KalvoRun headless = run_kalvo({"--sim-only", "--units", "130"});
-    const auto want = lines_starting(headless.out, "HASH units=130 tick=");
+    const auto want = lines_starting(lines_of(headless.out), "HASH units=130 tick=");
     ASSERT_EQ(want.size(), 2u);
     ASSERT_EQ(p.report.size(), 2u);
     EXPECT_EQ(p.report[0], "HASH tick=600 hash=" + field_of(want[0], "hash"));
@@ -260,8 +253,8 @@ TEST(ScriptCli, WholeMatchScriptIsTheHeadlessFullMatch) {
     const Played p = play_file(data_script("whole_match.txt"), {"--sim-only"});
     ASSERT_EQ(p.run.status, 0) << p.run.err;
     const KalvoRun headless = run_kalvo({"--sim-only", "--scenario", "game"});
-    const auto at600 = lines_starting(headless.out, "GAME HASH tick=600 ");
-    const auto end = lines_starting(headless.out, "GAMEEND ");
+    const auto at600 = lines_starting(lines_of(headless.out), "GAME HASH tick=600 ");
+    const auto end = lines_starting(lines_of(headless.out), "GAMEEND ");
     ASSERT_EQ(at600.size(), 1u);
     ASSERT_EQ(end.size(), 1u);
     ASSERT_EQ(p.report.size(), 3u) << joined(p.report);
@@ -284,17 +277,14 @@ TEST(ScriptCli, DeliberateFailuresExitWithStatus2) {
     EXPECT_EQ(field_of(p.done, "tick"), "5");
 }
 
-#define NEED_DISPLAY() \
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display"
-
 TEST(ScriptCliWindow, ScreenshotHashIsTheBattleScriptsAndAWindowedRunReportsAlike) {
     NEED_DISPLAY();
-    ScratchDir dir;
-    const std::vector<std::string> env = {"ASAN_OPTIONS=detect_leaks=0", "SDL_AUDIODRIVER=dummy"};
+    ScriptDir dir;
+    const std::vector<std::string> env = window_env({"SDL_AUDIODRIVER=dummy"});
     const std::string shot = dir.path + "/mode.ppm";
     const KalvoRun mode = run_kalvo({"--screenshot", shot, "--windowed"}, env);
     ASSERT_EQ(mode.status, 0) << mode.err;
-    const auto shot_line = lines_starting(mode.out, "screenshot ");
+    const auto shot_line = lines_starting(lines_of(mode.out), "screenshot ");
     ASSERT_EQ(shot_line.size(), 1u) << mode.out;
 
     const std::string script = data_script("battle_shot.txt");
@@ -303,20 +293,20 @@ TEST(ScriptCliWindow, ScreenshotHashIsTheBattleScriptsAndAWindowedRunReportsAlik
     const KalvoRun headless = run_kalvo({"--script", script, "--sim-only", "--out-dir", dir.path});
     ASSERT_EQ(headless.status, 0) << headless.err;
 
-    const auto hash = lines_starting(windowed.out, "HASH tick=450 ");
+    const auto hash = lines_starting(lines_of(windowed.out), "HASH tick=450 ");
     ASSERT_EQ(hash.size(), 1u) << windowed.out;
     EXPECT_EQ(field_of(hash[0], "hash"), field_of(shot_line[0], "hash"));
 
     for (const char* tag : {"HASH ", "STATS ", "EXPECT ", "SCRIPT_DONE "})
-        EXPECT_EQ(lines_starting(windowed.out, tag), lines_starting(headless.out, tag)) << tag;
-    const auto shots = lines_starting(windowed.out, "SHOT ");
+        EXPECT_EQ(lines_starting(lines_of(windowed.out), tag), lines_starting(lines_of(headless.out), tag)) << tag;
+    const auto shots = lines_starting(lines_of(windowed.out), "SHOT ");
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_TRUE(starts_with(shots[0], "SHOT " + dir.path + "/battle.ppm tick=450 draws=")) << shots[0];
     EXPECT_NE(shots[0].find(" cam=("), std::string::npos);
     struct stat st {};
     ASSERT_EQ(stat((dir.path + "/battle.ppm").c_str(), &st), 0);
     EXPECT_EQ(st.st_size, 921615);
-    EXPECT_EQ(lines_starting(headless.out, "SHOT "), std::vector<std::string>{"SHOT battle.ppm: skipped (--sim-only)"});
+    EXPECT_EQ(lines_starting(lines_of(headless.out), "SHOT "), std::vector<std::string>{"SHOT battle.ppm: skipped (--sim-only)"});
 }
 
 struct ScenarioCase {
@@ -363,13 +353,13 @@ TEST(ScriptCli, ScenarioScriptsOfTheRepository) {
                 EXPECT_TRUE(l.ends_with("PASS")) << l;
             }
         }
-        const auto stats = lines_starting(p.run.out, "STATS ");
+        const auto stats = lines_starting(lines_of(p.run.out), "STATS ");
         for (const std::string& s : stats) EXPECT_EQ(field_of(s, "winner"), "none") << s;
     }
 }
 
 TEST(ScriptCli, GameSwitchPlaysTheFullMatchAndUnitsStayInTheSummary) {
-    ScratchDir dir;
+    ScriptDir dir;
     const std::string file = dir.write("s.txt", "expect buildings_min 1\nexpect faction_blue 1\n");
     const Played p = play_file(file, {"--sim-only", "--game", "--units", "9"});
     EXPECT_EQ(p.run.status, 0) << p.run.err;
@@ -380,7 +370,7 @@ TEST(ScriptCli, GameSwitchPlaysTheFullMatchAndUnitsStayInTheSummary) {
 struct ShowcaseCase { const char* line; const char* error; };
 TEST(ScriptCliWindow, ShowcaseLinesWithARenderer) {
     NEED_DISPLAY();
-    const std::vector<std::string> env = {"ASAN_OPTIONS=detect_leaks=0", "SDL_AUDIODRIVER=dummy"};
+    const std::vector<std::string> env = window_env({"SDL_AUDIODRIVER=dummy"});
     const ShowcaseCase cases[] = {
         {"show off\npose walk 0.5\npose off\nyaw 45\nyaw off\nlod 300\nlod off\nisolate 3\nisolate\nisolateb 1\n"
          "isolateb off",
@@ -393,9 +383,9 @@ TEST(ScriptCliWindow, ShowcaseLinesWithARenderer) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        ScratchDir dir;
+        ScriptDir dir;
         const std::string file = dir.write("s.txt", c.line);
-        const Played p = play_file(file, {"--windowed", "--units", "4"});
+        const Played p = play_file(file, {"--windowed", "--units", "4"}, env);
         const std::vector<std::string> lines = lines_of(c.line);
         EXPECT_EQ(p.run.status, *c.error ? 2 : 0) << p.run.err;
         if (*c.error) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "run_kalvo.h"
+#include "test_support.h"
 
 namespace {
 
@@ -36,22 +37,18 @@ press b
 wait $pid
 )";
 
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
 // q is the keyboard's L1: with nothing selected it takes every own unit on screen,
 // the five workers of the default match; b is B and deselects them again.
 TEST(WindowKeysCli, QSelectsTheWorkersAndBLetsThemGo) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    NEED_DISPLAY();
     ASSERT_EQ(std::system("command -v xdotool >/dev/null"), 0) << "xdotool is needed to type into the window";
-    char out[] = "/tmp/kalvo_keys_XXXXXX";
-    const int fd = mkstemp(out);
+    std::string out_path = temp_dir() + "kalvo_keys_XXXXXX";
+    const int fd = mkstemp(out_path.data());
     ASSERT_GE(fd, 0);
     close(fd);
+    const char* out = out_path.c_str();
     const std::string cmd = std::string("sh -c '") + kScript + "' sh '" + KALVO_EXE + "' '" + out + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     const std::string text = file_text(out);

@@ -14,21 +14,6 @@
 
 namespace {
 
-// The environment of a window run. At shut-down SDL2 unloads Mesa's software GL
-// driver, and what the driver's own variables still held then looks leaked to the
-// sanitizer build's leak check, which can no longer name the library it came
-// from. Loaded first, the driver stays to the end and its memory stays reachable,
-// so the check runs on the game's allocations; the session bus's leaks are
-// suppressed by library (tools/lsan.supp). Without a known driver the check is off.
-std::vector<std::string> window_env(std::vector<std::string> env = {}) {
-#ifdef KALVO_SOFT_GL_DRIVER
-    env.push_back("LD_PRELOAD=" KALVO_SOFT_GL_DRIVER);
-    env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");   // the driver now comes before the runtime
-#else
-    env.push_back("ASAN_OPTIONS=detect_leaks=0");
-#endif
-    return env;
-}
 const std::vector<std::string> kWindowEnv = window_env();
 
 }  // namespace
@@ -138,7 +123,7 @@ TEST(WindowModesCli, TerminatedDirectMatchShutsDownNormally) {
 
 TEST(WindowModesCli, DirectMatchScreenshotShowsTheHudExactly) {
     NEED_DISPLAY();
-    const std::string shot = testing::TempDir() + "kalvo_cli_hud.ppm";
+    const std::string shot = temp_path("cli_hud.ppm");
     std::remove(shot.c_str());
     const KalvoRun r = run_kalvo({"--game", "--screenshot", shot, "--windowed"}, kWindowEnv);
     ASSERT_EQ(r.status, 0) << r.err;

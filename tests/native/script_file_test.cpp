@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "test_support.h"
+
 namespace {
 
 std::string joined(const std::vector<ScriptLine>& lines) {
@@ -64,8 +66,9 @@ TEST(SplitWords, RunsOfAnyWhiteSpaceSplit) {
 }
 
 TEST(ReadScriptFile, ErrorsNameThePathAndTheReason) {
-    char dir[] = "/tmp/kalvo_script_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string dir_path = temp_dir() + "kalvo_script_XXXXXX";
+    ASSERT_NE(mkdtemp(dir_path.data()), nullptr);
+    const char* dir = dir_path.c_str();
     const std::string good = std::string(dir) + "/good.txt", bad = std::string(dir) + "/bad.txt";
     std::ofstream(good, std::ios::binary) << "hash\n";
     std::ofstream(bad, std::ios::binary) << "hash \xff\n";
