@@ -5,6 +5,7 @@
 #include "base/saturate.h"
 #include "base/screen.h"
 #include "client/camera.h"
+#include "render/buildings.h"
 #include "render/minimap.h"
 #include "render/model_passes.h"
 #include "render/models.h"
@@ -212,6 +213,7 @@ DrawCounts render_frame(Renderer& r, const Sim& sim, const Client& client, float
     build_unit_pass(r, sim, client, alpha, time, dt, flags);
     build_fade_items(r, sim, client, dt);
     finish_skinned_items(r, sim, alpha, time);
+    build_building_pass(r, sim, client, alpha, time);
     push_pointer_markers(r, sim, client, alpha);
     push_placement_markers(r, sim, client, time);
     build_screen_overlays(r.hud_overlay, r.menu_list, sim, client,
