@@ -125,3 +125,11 @@ TEST(SettingsText, RoundTripOfValidSettings) {
     top.sk_map = 32, top.cu_players = 4, top.campaign = 4;
     EXPECT_EQ(parse_settings(written(top)), top);
 }
+
+// A file damaged in one line keeps every other value: the progress must survive.
+TEST(ParseSettings, LinesThatAreNotUtf8AreSkippedAlone) {
+    const Settings s = parse_settings("campaign=3\nmaster=\xff\xfe" "2\nsfx=4\n\xc3(=1\n");
+    EXPECT_EQ(s.campaign, 3);
+    EXPECT_EQ(s.master, 8);
+    EXPECT_EQ(s.sfx, 4);
+}

@@ -281,17 +281,28 @@ TEST(ClientAction, PointerGestures) {
     EXPECT_EQ(orders_written(*w.sim), 2);
 }
 
-// A release on another widget than the one pressed: with the HUD's widgets still
-// to come, a press on a widget is set up by hand and the release finds none.
-TEST(ClientAction, ReleaseOffTheWidgetDoesNothing) {
+// A press on one HUD widget and a release on another does nothing; on the same
+// widget it runs it. With the keyboard and mouse the top bar has PAUSE and MAP.
+TEST(ClientAction, ReleaseOnAnotherWidgetDoesNothing) {
     World w = dispatch_world();
-    w.client.pointer = PointerGesture{kPointerWidget, 7, 0, {560, 10}};
-    act(w, at(InputTag::PointerUp, 560, 10));
+    w.client.input_mode = 1;
+    const Vec2 pause{600, 15}, map{600, 180};   // MAP sits below the shown minimap
+    act(w, at(InputTag::PointerDown, pause.x, pause.y));
+    EXPECT_EQ(w.client.pointer.state, kPointerWidget);
+    act(w, at(InputTag::PointerUp, map.x, map.y));
     EXPECT_FALSE(w.client.menu_request);
+    EXPECT_TRUE(w.client.minimap_shown);
     EXPECT_EQ(w.client.pointer.state, kPointerIdle);
-    // The same action run directly is the pause button.
-    hud_button(w.client, 7, 0, *w.sim);
+    act(w, at(InputTag::PointerDown, map.x, map.y));
+    act(w, at(InputTag::PointerUp, map.x, map.y));
+    EXPECT_FALSE(w.client.minimap_shown);
+    act(w, at(InputTag::PointerDown, pause.x, pause.y));
+    act(w, at(InputTag::PointerUp, pause.x + 20, pause.y + 5));
     EXPECT_TRUE(w.client.menu_request);
+    // In gamepad mode nothing on screen is a widget: the same press is on the map.
+    World pad = dispatch_world();
+    act(pad, at(InputTag::PointerDown, pause.x, pause.y));
+    EXPECT_EQ(pad.client.pointer.state, kPointerMap);
 }
 
 TEST(ClientAction, MinimapPressAndDrag) {

@@ -5,6 +5,7 @@
 
 #include "base/invariant.h"
 #include "render/renderer.h"
+#include "render/unit_math.h"
 
 namespace {
 
@@ -12,8 +13,6 @@ constexpr float kPi = 3.14159265f;
 constexpr std::array<float, 3> kKeyLight{-0.640248179f, -0.140054286f, 0.755292773f};
 constexpr std::array<float, 3> kFillLight{0.60920769f, 0.60920769f, 0.507673085f};
 constexpr std::array<float, 3> kHalfVector{-0.556890607f, -0.302561671f, 0.77351743f};
-
-float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 const void* byte_offset(size_t n) { return reinterpret_cast<const void*>(n); }
 

@@ -5,6 +5,7 @@
 
 #include "base/invariant.h"
 #include "render/renderer.h"
+#include "render/unit_math.h"
 #include "render/world_markers.h"
 #include "sim/tables.h"
 
@@ -12,8 +13,6 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr uint32_t kRingAlpha = 0xbf;
-
-float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 float death_progress(const Unit& u, float alpha) {
     return u.state == kStateDying ? clamp01((float(u.state_ticks) + alpha) / 14.0f) : 0.0f;

@@ -8,6 +8,7 @@
 #include "client/camera.h"
 #include "render/model_passes.h"
 #include "render/renderer.h"
+#include "render/unit_math.h"
 #include "render/static_units.h"
 #include "render/world_markers.h"
 
@@ -19,8 +20,6 @@ constexpr float kFadeStill = 1.3f, kFadeSink = 1.4f;
 constexpr float kFadeEnd = kFadeStill + kFadeSink;   // 2.6999998 in single precision
 constexpr uint64_t kFadeKeyBase = 672;
 constexpr uint64_t kMenuSkinBudget = 5400;
-
-float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 bool tile_visible(const Sim& sim, uint8_t team, int32_t tx, int32_t ty) {
     if (tx < 0 || ty < 0 || tx >= 128 || ty >= 128) return false;
@@ -106,8 +105,6 @@ void push_skinned_unit(Renderer& r, const Sim& sim, const Client& client, const 
 }
 
 }  // namespace
-
-float smoothstep01(float u) { return u * u * (3.0f - 2.0f * u); }
 
 float walk_rate(int32_t speed, float natural_speed) {
     const float tiles_per_second = float(speed) * 10.0f / 1024.0f;

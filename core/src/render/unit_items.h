@@ -9,6 +9,7 @@
 #include "client/vec2.h"
 #include "render/frame_types.h"
 #include "render/render_options.h"
+#include "render/unit_math.h"
 #include "sim/sim.h"
 #include "sim/tables.h"
 
@@ -40,8 +41,6 @@ struct BlendState {
 // One frame of a unit's clip state: a changed clip fades in over 0.16 s when the
 // unit was drawn on the frame before; dt = 0 switches at once.
 BlendState cross_fade(ClipState& state, uint64_t clip, float time, float dt, uint32_t frame_count);
-
-float smoothstep01(float u);
 
 // Whether a ground point is on screen (a margin around the 640 x 480 view).
 bool unit_on_screen(Vec2 camera, float zoom, Vec2 p);

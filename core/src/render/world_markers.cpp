@@ -6,6 +6,7 @@
 #include "base/saturate.h"
 #include "client/camera.h"
 #include "client/orders.h"
+#include "render/frame.h"
 #include "render/renderer.h"
 #include "sim/tables.h"
 
@@ -63,9 +64,8 @@ float health_bar_width(float zoom, uint8_t kind) {
 }
 
 uint32_t color_word(const std::array<float, 3>& rgb, uint8_t alpha) {
-    uint32_t word = uint32_t(alpha) << 24;
-    for (size_t i = 0; i < 3; ++i) word |= uint32_t(alpha_byte(rgb[i])) << (8 * i);
-    return word;
+    const std::array<uint8_t, 3> c = color_bytes(rgb);
+    return uint32_t(alpha) << 24 | uint32_t(c[2]) << 16 | uint32_t(c[1]) << 8 | c[0];
 }
 
 void push_unit_markers(Renderer& r, const Sim& sim, const Client& client, uint64_t index, Vec2 p, float alpha,

@@ -1,0 +1,176 @@
+// The game as a player starts it: --app under a real window, driven with keys
+// typed through the X server, and the settings file it leaves behind.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "cli/run_kalvo.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Starts --app with the settings at $3 (unset when $3 is "-"), waits past the
+// title, then types the keys of $4 (tap:KEY, wait:S) into the game's window.
+constexpr const char* kScript = R"sh(
+exe=$1; out=$2; settings=$3; keys=$4
+if [ "$settings" = "-" ]; then unset KALVO_SETTINGS; else export KALVO_SETTINGS="$settings"; fi
+# One typed run at a time: two windows taking the focus from each other lose keys.
+exec 9>/tmp/kalvo_app_keys.lock
+flock 9
+KALVO_AUDIO=0 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$exe" --app --windowed --seconds 25 >"$out" 2>"$out.err" &
+pid=$!
+w=$(timeout 20 xdotool search --sync --all --pid $pid --name vavudodere | head -n 1)
+sleep 3
+# Each key goes in only once the window holds the focus (other tests open windows
+# on the same display).
+tap() {
+  for i in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool windowraise "$w" windowfocus "$w" mousemove --window "$w" 4 4 sleep 0.05
+    [ "$(xdotool getwindowfocus)" = "$w" ] && break
+    sleep 0.1
+  done
+  xdotool keydown "$1" sleep 0.12 keyup "$1"
+  sleep 0.3
+}
+for k in $keys; do
+  case $k in
+    wait:*) sleep ${k#wait:} ;;
+    *) tap "$k" ;;
+  esac
+done
+wait $pid
+echo "status=$?" >>"$out"
+)sh";
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "kalvo_app_XXXXXX").string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        path = mkdtemp(name.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(path)) out.push_back(e.path().filename().string());
+        return out;
+    }
+};
+
+std::string file_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The run's standard output; the output files live outside the settings directory.
+std::string drive(const std::string& settings, const std::string& keys) {
+    char out[] = "/tmp/kalvo_app_out_XXXXXX";
+    const int fd = mkstemp(out);
+    close(fd);
+    const std::string cmd = std::string("sh -c '") + kScript + "' sh '" + KALVO_EXE + "' '" + out + "' '" + settings +
+                            "' '" + keys + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    std::string text = file_text(out);
+    std::remove(out);
+    std::remove((std::string(out) + ".err").c_str());
+    return text;
+}
+
+std::vector<uint64_t> status_ticks(const std::string& text) {
+    std::vector<uint64_t> ticks;
+    for (const std::string& line : lines_of(text)) {
+        if (line.rfind("t=", 0) == 0) ticks.push_back(std::stoull(field_of(line, "sim_tick")));
+    }
+    return ticks;
+}
+
+bool needs_display() { return !std::getenv("DISPLAY") || std::system("command -v xdotool >/dev/null") != 0; }
+
+}  // namespace
+
+TEST(AppCli, ScreenshotShowsTheTitle) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    TempDir dir;
+    const std::string shot = (dir.path / "title.ppm").string();
+    const KalvoRun run = run_kalvo({"--app", "--screenshot", shot, "--windowed"},
+                                   {"KALVO_SETTINGS=" + (dir.path / "s.txt").string(), "SDL_AUDIODRIVER=dummy"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string line;
+    for (const std::string& l : lines_of(run.out)) {
+        if (l.rfind("screenshot ", 0) == 0) line = l;
+    }
+    EXPECT_EQ(field_of(line, "sim_tick"), "450") << run.out;
+    // The title's opaque veil covers the attract match: its colour in the corner.
+    const std::string ppm = file_text(shot);
+    ASSERT_GT(ppm.size(), 20u);
+    const size_t pixels = ppm.size() - 640 * 480 * 3;
+    EXPECT_EQ(static_cast<uint8_t>(ppm[pixels]), 3);
+    EXPECT_EQ(static_cast<uint8_t>(ppm[pixels + 1]), 5);
+    EXPECT_EQ(static_cast<uint8_t>(ppm[pixels + 2]), 14);
+    EXPECT_FALSE(fs::exists(dir.path / "s.txt")) << "nothing changed, nothing written";
+}
+
+TEST(AppCli, QuitFromTheMainMenuEndsEarlyWithoutWriting) {
+    if (needs_display()) GTEST_SKIP() << "no display or no xdotool";
+    TempDir dir;
+    const std::string text = drive((dir.path / "s.txt").string(), "Up space");
+    EXPECT_NE(text.find("status=0"), std::string::npos) << text;
+    EXPECT_LT(status_ticks(text).size(), 15u) << "ended well before the 25 s limit";
+    EXPECT_TRUE(dir.names().empty());
+}
+
+TEST(AppCli, ASettingsChangeWritesTheWholeFile) {
+    if (needs_display()) GTEST_SKIP() << "no display or no xdotool";
+    TempDir dir;
+    const std::string text = drive((dir.path / "s.txt").string(), "Down Down Down Down space Right Escape");
+    EXPECT_NE(text.find("status=0"), std::string::npos) << text;
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"s.txt"}));
+    const std::vector<std::string> lines = lines_of(file_text(dir.path / "s.txt"));
+    ASSERT_EQ(lines.size(), 24u);
+    EXPECT_EQ(lines[0], "master=9");
+    EXPECT_EQ(lines[23], "minimap=1");
+}
+
+TEST(AppCli, SettingsFromThePausePageHoldTheMatch) {
+    if (needs_display()) GTEST_SKIP() << "no display or no xdotool";
+    TempDir dir;
+    // SKIRMISH, START MATCH; pause, SETTINGS (two rows up); back, resume.
+    const std::string text = drive((dir.path / "s.txt").string(),
+                                   "Down space Up Up space wait:2 p Up Up space wait:4 b p wait:2 Escape");
+    EXPECT_NE(text.find("status=0"), std::string::npos) << text;
+    const std::vector<uint64_t> ticks = status_ticks(text);
+    // Four seconds on the settings page: status lines with one unchanged tick,
+    // then the match goes on.
+    size_t longest = 0, run = 0;
+    for (size_t i = 1; i < ticks.size(); ++i) {
+        run = ticks[i] == ticks[i - 1] && ticks[i] > 0 ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    EXPECT_GE(longest, 3u) << text;
+    ASSERT_FALSE(ticks.empty());
+    EXPECT_GT(ticks.back(), 0u);
+}
+
+TEST(AppCli, FailingSettingsWritesRunOnSilently) {
+    if (needs_display()) GTEST_SKIP() << "no display or no xdotool";
+    TempDir dir;
+    for (const std::string settings : {(dir.path / "missing" / "s.txt").string(), std::string()}) {
+        SCOPED_TRACE(settings);
+        const std::string text = drive(settings, "Down Down Down Down space Right wait:1.5 Escape");
+        EXPECT_NE(text.find("status=0"), std::string::npos) << text;
+        EXPECT_GE(status_ticks(text).size(), 4u) << "ran on after the failed write";
+    }
+    EXPECT_TRUE(dir.names().empty());
+}
