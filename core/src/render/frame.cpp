@@ -9,6 +9,7 @@
 #include "render/minimap.h"
 #include "render/model_passes.h"
 #include "render/models.h"
+#include "render/ore_nodes.h"
 #include "render/render_options.h"
 #include "render/renderer.h"
 #include "render/screen_overlays.h"
@@ -214,6 +215,7 @@ DrawCounts render_frame(Renderer& r, const Sim& sim, const Client& client, float
     build_fade_items(r, sim, client, dt);
     finish_skinned_items(r, sim, alpha, time);
     build_building_pass(r, sim, client, alpha, time);
+    build_ore_nodes(r, sim, client, time);
     push_pointer_markers(r, sim, client, alpha);
     push_placement_markers(r, sim, client, time);
     build_screen_overlays(r.hud_overlay, r.menu_list, sim, client,
