@@ -295,16 +295,61 @@ TEST(StaticParts, InstallBuildsTheMissingBakedProgram) {
     EXPECT_EQ(std::get<uint64_t>(second), 2u);
     EXPECT_TRUE(r.baked_program);
     EXPECT_TRUE(r.part_slots[6] && r.part_slots[3]);
-    // A replaced part's buffers and textures are deleted.
+    // A replaced part's buffers are deleted; its textures carry the same bytes as
+    // the base part's and the new ore's, so they stay.
     fake_gl().deleted_buffers.clear();
     fake_gl().deleted_textures.clear();
     install_static_parts(r, static_file({"ore"}));
     EXPECT_EQ(fake_gl().deleted_buffers.size(), 4u);    // two LODs, two buffers each
-    EXPECT_EQ(fake_gl().deleted_textures.size(), 4u);
+    EXPECT_TRUE(fake_gl().deleted_textures.empty());
     // An asset without parts installs nothing.
     auto none = install_static_parts(r, static_file({}));
     ASSERT_TRUE(std::holds_alternative<uint64_t>(none));
     EXPECT_EQ(std::get<uint64_t>(none), 0u);
+}
+
+// Every LOD's textures come from one list: equal bytes give one texture, which is
+// deleted when the last LOD using it goes.
+TEST(StaticParts, LodsWithTheSameTextureBytesShareOneTexture) {
+    FakeRenderer f;
+    ASSERT_TRUE(f.r);
+    Renderer& r = *f.r;
+    ASSERT_TRUE(r.baked_program);
+    auto textures_made = [] { return calls_starting("glGenTextures").size(); };
+    auto tinted = [](const std::string& name) {
+        StaticAsset a = static_asset({name});
+        for (BakedLod& lod : a.parts[0].lods) lod.albedo.assign(lod.albedo.size(), 0x33);
+        return pack_static_asset(a);
+    };
+    const size_t before = textures_made();
+    ASSERT_TRUE(std::holds_alternative<uint64_t>(install_static_parts(r, static_file({"ore", "base"}))));
+    EXPECT_EQ(textures_made() - before, 4u) << "two widths, albedo and detail, once for both parts";
+    const StaticModelGpu& base = *r.part_slots[3];
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(r.part_slots[6]->lods[k].albedo_tex, base.lods[k].albedo_tex);
+        EXPECT_EQ(r.part_slots[6]->lods[k].detail_tex, base.lods[k].detail_tex);
+    }
+    EXPECT_NE(base.lods[0].albedo_tex, base.lods[1].albedo_tex);
+    const std::vector<uint32_t> old_albedo = {base.lods[0].albedo_tex, base.lods[1].albedo_tex};
+
+    struct Step {
+        const char* part;
+        size_t made;
+        std::vector<uint32_t> deleted;
+    };
+    const Step steps[] = {
+        {"ore", 2, {}},            // new albedo bytes; the base part still uses the old ones
+        {"base", 0, old_albedo},   // shares the ore's new albedo; the old goes with its last user
+        {"base", 0, {}},           // the same bytes again: nothing made, nothing deleted
+    };
+    for (const Step& s : steps) {
+        fake_gl().deleted_textures.clear();
+        const size_t at = textures_made();
+        ASSERT_TRUE(std::holds_alternative<uint64_t>(install_static_parts(r, tinted(s.part)))) << s.part;
+        EXPECT_EQ(textures_made() - at, s.made) << s.part;
+        EXPECT_EQ(fake_gl().deleted_textures, s.deleted) << s.part;
+    }
+    EXPECT_EQ(r.part_slots[6]->lods[0].albedo_tex, r.part_slots[3]->lods[0].albedo_tex);
 }
 
 }  // namespace

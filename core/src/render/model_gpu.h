@@ -18,6 +18,15 @@ struct LodGpu {
     std::array<uint32_t, 10> tool_ranges{};  // five (start, count) pairs
 };
 
+// One model texture on the GPU, shared by every LOD whose texture holds the same
+// bytes; the bytes are kept to find it again, and it is deleted with its last user.
+struct SharedTexture {
+    uint32_t id = 0;
+    uint32_t width = 0, format = 0, type = 0;
+    std::vector<uint8_t> bytes;
+    uint32_t users = 0;
+};
+
 struct StaticModelGpu {
     std::vector<LodGpu> lods;
     std::array<float, 5> factors{};

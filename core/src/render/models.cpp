@@ -1,6 +1,7 @@
 #include "render/models.h"
 
 #include <algorithm>
+#include <span>
 
 #include "assets/clips.h"
 #include "assets/faction_props.h"
@@ -13,13 +14,38 @@
 
 namespace {
 
-void delete_lod(const GlContext& gl, const LodGpu& lod) {
+// The texture with these bytes, uploaded when no LOD has it yet.
+std::variant<uint32_t, std::string> acquire_texture(Renderer& r, uint32_t width, uint32_t format, uint32_t type,
+                                                    std::span<const uint8_t> bytes) {
+    for (SharedTexture& t : r.model_textures) {
+        if (t.width != width || t.format != format || t.type != type) continue;
+        if (!std::equal(t.bytes.begin(), t.bytes.end(), bytes.begin(), bytes.end())) continue;
+        ++t.users;
+        return t.id;
+    }
+    auto made = create_texture(r.gl, width, width, format, type, bytes.data());
+    if (auto* e = std::get_if<std::string>(&made)) return std::move(*e);
+    const uint32_t id = std::get<uint32_t>(made);
+    r.model_textures.push_back(SharedTexture{id, width, format, type, {bytes.begin(), bytes.end()}, 1});
+    return id;
+}
+
+void release_texture(Renderer& r, uint32_t id) {
+    if (id == 0) return;
+    const auto t = std::find_if(r.model_textures.begin(), r.model_textures.end(),
+                                [&](const SharedTexture& s) { return s.id == id; });
+    if (t == r.model_textures.end()) return;
+    if (--t->users != 0) return;
+    r.gl.glDeleteTextures(1, &id);
+    r.model_textures.erase(t);
+}
+
+void delete_lod(Renderer& r, const LodGpu& lod) {
     const uint32_t buffers[2] = {lod.vbo, lod.ibo};
-    const uint32_t textures[2] = {lod.albedo_tex, lod.detail_tex};
     for (const uint32_t b : buffers)
-        if (b != 0) gl.glDeleteBuffers(1, &b);
-    for (const uint32_t t : textures)
-        if (t != 0) gl.glDeleteTextures(1, &t);
+        if (b != 0) r.gl.glDeleteBuffers(1, &b);
+    release_texture(r, lod.albedo_tex);
+    release_texture(r, lod.detail_tex);
 }
 
 // Asset files come from outside: a LOD whose textures are not w by w is refused
@@ -33,8 +59,9 @@ std::optional<std::string> check_lod_textures(const BakedLod& lod) {
 }
 
 // Steps shared by static and skinned uploads; what was made is in `out` on failure.
-std::optional<std::string> upload_lod(const GlContext& gl, const BakedLod& lod, LodGpu& out) {
+std::optional<std::string> upload_lod(Renderer& r, const BakedLod& lod, LodGpu& out) {
     if (auto e = check_lod_textures(lod)) return e;
+    const GlContext& gl = r.gl;
     auto vbo = create_buffer(gl, GL_ARRAY_BUFFER, lod.vertices.data(), lod.vertices.size() * sizeof(BakedVertex),
                              GL_STATIC_DRAW);
     if (auto* e = std::get_if<std::string>(&vbo)) return *e;
@@ -44,10 +71,10 @@ std::optional<std::string> upload_lod(const GlContext& gl, const BakedLod& lod, 
     if (auto* e = std::get_if<std::string>(&ibo)) return *e;
     out.ibo = std::get<uint32_t>(ibo);
     const uint32_t w = lod.texture_width;
-    auto albedo = create_texture(gl, w, w, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, lod.albedo.data());
+    auto albedo = acquire_texture(r, w, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, lod.albedo);
     if (auto* e = std::get_if<std::string>(&albedo)) return *e;
     out.albedo_tex = std::get<uint32_t>(albedo);
-    auto detail = create_texture(gl, w, w, GL_RGBA, GL_UNSIGNED_BYTE, lod.detail.data());
+    auto detail = acquire_texture(r, w, GL_RGBA, GL_UNSIGNED_BYTE, lod.detail);
     if (auto* e = std::get_if<std::string>(&detail)) return *e;
     out.detail_tex = std::get<uint32_t>(detail);
     return std::nullopt;
@@ -74,7 +101,7 @@ void replace_static(Renderer& r, std::optional<StaticModelGpu>& slot, StaticMode
 }  // namespace
 
 void release_lods(Renderer& r, const std::vector<LodGpu>& lods) {
-    for (const LodGpu& lod : lods) delete_lod(r.gl, lod);
+    for (const LodGpu& lod : lods) delete_lod(r, lod);
 }
 
 void release_static(Renderer& r, const std::optional<StaticModelGpu>& model) {
@@ -90,8 +117,8 @@ std::variant<StaticModelGpu, std::string> upload_static_model(Renderer& r, const
     model.factors = part.values;
     for (const BakedLod& lod : part.lods) {
         LodGpu gpu;
-        if (auto e = upload_lod(r.gl, lod, gpu)) {
-            delete_lod(r.gl, gpu);
+        if (auto e = upload_lod(r, lod, gpu)) {
+            delete_lod(r, gpu);
             release_lods(r, model.lods);
             return *e;
         }
@@ -155,8 +182,8 @@ std::variant<SkinnedModelGpu, std::string> upload_skinned_model(Renderer& r, con
     if (auto e = attach_tools(row.file, asset)) return std::move(*e);
     for (const BakedLod& lod : asset.lods) {
         LodGpu gpu;
-        if (auto e = upload_lod(r.gl, lod, gpu)) {
-            delete_lod(r.gl, gpu);
+        if (auto e = upload_lod(r, lod, gpu)) {
+            delete_lod(r, gpu);
             release_lods(r, model.lods);
             return *e;
         }

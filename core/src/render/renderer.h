@@ -50,6 +50,7 @@ struct Renderer {
     std::vector<std::optional<StaticModelGpu>> part_slots;        // 7: 3 base, 4 spin, 5 crystal, 6 ore
     std::vector<std::optional<FactionStaticModel>> unit_models;   // 30: people x 10 + kind
     std::vector<std::optional<FactionStaticModel>> building_models;  // 15: people x 5 + kind
+    std::vector<SharedTexture> model_textures;     // albedo and detail of every uploaded LOD
     std::unique_ptr<Showcase> showcase;
 
     std::array<std::vector<ModelInstance>, kMeshCount> mesh_instances, mesh_instances_fading;
