@@ -188,7 +188,8 @@ void start_match(AppShell& shell, MatchSetup setup, Scene& scene, Renderer& rend
     shell.summary.tutorial = 2;
     scene.client.minimap_shown = shell.settings.minimap;
     shell.end_timer = 0.0f;
-    shell.tutorial_step = setup.tutorial ? 0 : -1;
+    // The tutorial's steps come with its texts; until then no step runs.
+    shell.tutorial_step = -1;
     shell.tutorial_index = 0;
     shell.orders_at_step = 0;
     shell.trained_at_step = 0;
