@@ -42,9 +42,9 @@ def main(src, dst):
     for c in range(W):
         at = c * n // W - FFT // 2
         frame = [(s[at + k] if 0 <= at + k < n else 0) / 32768 * window[k] for k in range(FFT)]
-        spec = fft(frame)
+        spectrum = fft(frame)
         for y in range(SPEC_H):
-            mag = abs(spec[int((SPEC_H - 1 - y) / SPEC_H * top_bin)])
+            mag = abs(spectrum[int((SPEC_H - 1 - y) / SPEC_H * top_bin)])
             level = max(0.0, min(1.0, (20 * math.log10(mag + 1e-9) + 70) / 70))
             img[WAVE_H + y][c] = (int(255 * level), int(180 * level * level), int(90 * (1 - level) * level * 4))
     for khz in range(1, 6):

@@ -43,9 +43,9 @@ HitSound hit_sound(uint8_t param, uint8_t toggle) {
 
 void start_sfx(AudioEngine& engine, uint8_t effect, float volume, float pitch) {
     KALVO_INVARIANT(effect < kEffectCount);
-    const EffectSpec& spec = kEffectSpecs[effect];
+    const EffectSpec& effect_row = kEffectSpecs[effect];
     if (volume < 0.02f) return;
-    if (engine.since_effect[effect] < spec.min_gap) return;
+    if (engine.since_effect[effect] < effect_row.min_gap) return;
 
     // The first free voice wins; otherwise the lowest priority not above ours, and
     // among equals the one older by whole seconds (ties keep the earlier voice).
@@ -56,7 +56,7 @@ void start_sfx(AudioEngine& engine, uint8_t effect, float volume, float pitch) {
             chosen = &v;
             break;
         }
-        if (v.priority > spec.priority) continue;
+        if (v.priority > effect_row.priority) continue;
         if (candidate == nullptr || v.priority < candidate->priority ||
             (v.priority == candidate->priority && std::trunc(v.age) > std::trunc(candidate->age))) {
             candidate = &v;
@@ -69,9 +69,9 @@ void start_sfx(AudioEngine& engine, uint8_t effect, float volume, float pitch) {
     chosen->position = 0.0f;
     chosen->age = 0.0f;
     chosen->effect = effect;
-    chosen->priority = spec.priority;
+    chosen->priority = effect_row.priority;
     chosen->step = ((r - 0.5f) * 0.07f + 1.0f) * pitch;
-    chosen->gain = std::min(volume, 1.0f) * spec.gain;
+    chosen->gain = std::min(volume, 1.0f) * effect_row.gain;
     engine.since_effect[effect] = 0.0f;
 }
 
