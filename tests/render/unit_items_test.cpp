@@ -82,7 +82,9 @@ TEST(UnitClips, TableRowsInPrecedenceOrder) {
         u.state_ticks = 5;
         const ClipChoice c = choose_clip(m, u, st, 2, 0.5f, 3.0f);
         EXPECT_EQ(c.clip, row.clip) << row.what;
-        if (row.time >= 0.0f) EXPECT_NEAR(c.time, row.time, 1e-5f) << row.what;
+        if (row.time >= 0.0f) {
+            EXPECT_NEAR(c.time, row.time, 1e-5f) << row.what;
+        }
     }
 }
 
