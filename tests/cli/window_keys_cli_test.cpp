@@ -26,6 +26,9 @@ w=$(timeout 20 xdotool search --sync --all --pid $pid --name vavudodere | head -
 # same again when repeated).
 press() {
   for i in 1 2 3; do
+    # The window found first may be replaced while the game sets up its GL context
+    # (slow builds show it): take the newest one of the process each time.
+    w=$(xdotool search --all --pid $pid --name vavudodere 2>/dev/null | tail -n 1)
     xdotool windowraise "$w" windowfocus "$w" mousemove --window "$w" 300 200 sleep 0.05 key "$1"
     sleep 0.25
   done

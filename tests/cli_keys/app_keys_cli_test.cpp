@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/run_kalvo.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -33,6 +34,8 @@ sleep 3
 # on the same display).
 tap() {
   for i in 1 2 3 4 5 6 7 8 9 10; do
+    # The window found first may be replaced while the game sets up its GL context.
+    w=$(xdotool search --all --pid $pid --name vavudodere 2>/dev/null | tail -n 1)
     xdotool windowraise "$w" windowfocus "$w" mousemove --window "$w" 4 4 sleep 0.05
     [ "$(xdotool getwindowfocus)" = "$w" ] && break
     sleep 0.1
@@ -119,7 +122,7 @@ TEST(AppCli, ScreenshotShowsTheTitle) {
     TempDir dir;
     const std::string shot = (dir.path / "title.ppm").string();
     const KalvoRun run = run_kalvo({"--app", "--screenshot", shot, "--windowed"},
-                                   {"KALVO_SETTINGS=" + (dir.path / "s.txt").string(), "SDL_AUDIODRIVER=dummy"});
+                                   window_env({"KALVO_SETTINGS=" + (dir.path / "s.txt").string(), "SDL_AUDIODRIVER=dummy"}));
     ASSERT_EQ(run.status, 0) << run.err;
     std::string line;
     for (const std::string& l : lines_of(run.out)) {
