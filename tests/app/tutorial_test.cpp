@@ -492,3 +492,28 @@ TEST(TutorialPlay, AllEightStepsWithPointerAndKeys) {
     EXPECT_EQ(t.banner(), kClosing);
     EXPECT_EQ(t.shell().tutorial_index, 7);
 }
+
+// The A press on the menu row that starts the tutorial is not also a click or a
+// paint stroke in the match: the foundry under the centre of the view stays
+// unselected, and so do the units.
+TEST(TutorialStart, TheStartingPressDoesNotActInTheMatch) {
+    struct Case { const char* what; int held; };
+    const Case cases[] = {{"a tap", 2}, {"held past the paint time", 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestApp t;
+        t.to_main_menu();
+        for (int i = 0; i < 3; ++i) t.press_dir(kDpadDown);
+        ASSERT_EQ(t.shell().cursor, 3u);
+        Pad a;
+        a.a = true;
+        for (int i = 0; i < c.held; ++i) t.frame(a);
+        ASSERT_EQ(t.shell().screen, Screen::InGame);
+        t.frame();
+        t.frame();
+        EXPECT_FALSE(t.app.scene.client.selected_building);
+        EXPECT_EQ(t.shell().tutorial_step, 0) << "no unit selected";
+        t.press(&Pad::a);
+        EXPECT_TRUE(t.app.scene.client.selected_building) << "the next press clicks as always";
+    }
+}
