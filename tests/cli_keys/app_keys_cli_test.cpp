@@ -302,7 +302,9 @@ TEST(AppCli, TutorialPraisesTheSelectionThenShowsTheNextStep) {
         EXPECT_NE(b, Banner::Select) << g.name << ": the selection was taken with the key";
         // The key reached the game no sooner than its press began; 1.6 s must pass
         // from that frame before the next text.
-        if (g.end < q->start + 1.6) EXPECT_NE(b, Banner::Move) << g.name << " ended " << g.end - q->start << " s after Q";
+        if (g.end < q->start + 1.6) {
+            EXPECT_NE(b, Banner::Move) << g.name << " ended " << g.end - q->start << " s after Q";
+        }
     }
     EXPECT_TRUE(praised) << "the praise in one of the grabs after Q";
 }
