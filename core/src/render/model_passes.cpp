@@ -277,6 +277,27 @@ void draw_skinned_instances(Renderer& r, const float (&vp)[16], DrawCounts& coun
     unbind_textures(gl);
 }
 
+namespace {
+
+// The level asked for, or the model's last when it has fewer.
+const LodGpu& showcase_lod(const std::vector<LodGpu>& lods, uint64_t lod) {
+    return lods[std::min<uint64_t>(lod, lods.size() - 1)];
+}
+
+// Program, lights, the vertex arrays of the program's kind, the level's buffers and
+// textures, and the model's place and yaw.
+template <typename Program>
+void begin_showcase_draw(const GlContext& gl, const Program& p, const float (&vp)[16], const LodGpu& lod,
+                         bool skinned, const std::array<float, 4>& place) {
+    gl.glUseProgram(p.program);
+    set_textured_lights(gl, p, vp);
+    for (GLuint a = 0; a < (skinned ? 7u : 5u); ++a) gl.glEnableVertexAttribArray(a);
+    bind_lod(gl, lod, skinned);
+    set4(gl, p.a, place);
+}
+
+}  // namespace
+
 void draw_showcase(Renderer& r, const float (&vp)[16], float time, DrawCounts& counts) {
     if (!r.showcase) return;
     const Showcase& s = *r.showcase;
@@ -298,12 +319,8 @@ void draw_showcase(Renderer& r, const float (&vp)[16], float time, DrawCounts& c
         }
         std::array<float, 288> palette{};
         if (clip < clips.size()) sample_clip(clips, clip, palette, t);
-        const LodGpu& lod = model->lods[std::min<uint64_t>(s.lod, model->lods.size() - 1)];
-        gl.glUseProgram(p.program);
-        set_textured_lights(gl, p, vp);
-        for (GLuint a = 0; a < 7; ++a) gl.glEnableVertexAttribArray(a);
-        bind_lod(gl, lod, true);
-        set4(gl, p.a, place);
+        const LodGpu& lod = showcase_lod(model->lods, s.lod);
+        begin_showcase_draw(gl, p, vp, lod, true, place);
         set4(gl, p.c, 0.0f, 0.0f, 1.0f, 1.0f);
         set1f(gl, p.fl, 0.0f);
         set1f(gl, p.al, 1.0f);
@@ -318,12 +335,8 @@ void draw_showcase(Renderer& r, const float (&vp)[16], float time, DrawCounts& c
     const BakedProgram& p = *r.baked_program;
     for (const ShowcasePart& part : std::get<std::vector<ShowcasePart>>(s.model)) {
         if (part.hidden || part.model.lods.empty()) continue;
-        const LodGpu& lod = part.model.lods[std::min<uint64_t>(s.lod, part.model.lods.size() - 1)];
-        gl.glUseProgram(p.program);
-        set_textured_lights(gl, p, vp);
-        for (GLuint a = 0; a < 5; ++a) gl.glEnableVertexAttribArray(a);
-        bind_lod(gl, lod, false);
-        set4(gl, p.a, place);
+        const LodGpu& lod = showcase_lod(part.model.lods, s.lod);
+        begin_showcase_draw(gl, p, vp, lod, false, place);
         set4(gl, p.b, 0.0f, 0.0f, 0.0f, 1.0f);
         set4(gl, p.c, 0.0f, 0.0f, part.lift, 0.0f);
         set4(gl, p.d, 0.0f, 0.0f, 0.0f, 0.0f);
