@@ -32,6 +32,9 @@ bool health_bar_on_screen(float screen_x, float top_y);
 // The alpha byte of the placement fill: pulsing 0.28..0.42 allowed, 0.3..0.44 refused.
 uint8_t placement_fill_alpha(float time, bool allowed);
 
+// An alpha byte from 0..1: x 255, truncated toward zero, within 0..255.
+uint8_t alpha_byte(float a);
+
 // A colour word from a colour (each channel x 255, truncated, at most 255) and alpha.
 uint32_t color_word(const std::array<float, 3>& rgb, uint8_t alpha);
 
