@@ -336,6 +336,11 @@ TEST(ScriptCli, ScenarioScriptsOfTheRepository) {
         {"battle_camera.txt", 0, "0", {"EXPECT selected_min 65: got 65 -> PASS"}},
         {"battle_hashes.txt", 0, "0", {}},
         {"battle_shot.txt", 0, "0", {"SHOT battle.ppm: skipped (--sim-only)"}},
+        {"building_marks_shot.txt",
+         0,
+         "0",
+         {"EXPECT sites_min 2: got 2 -> PASS", "EXPECT queue_min 1: got 1 -> PASS",
+          "EXPECT enemy_buildings_max 6: got 6 -> PASS", "SHOT building_marks.ppm: skipped (--sim-only)"}},
         {"deliberate_failures.txt", 2, "4", {"EXPECT winner none: got none -> PASS"}},
     };
     for (const auto& c : cases) {
@@ -375,8 +380,14 @@ TEST(ScriptCliWindow, ShowcaseLinesWithARenderer) {
         {"show off\npose walk 0.5\npose off\nyaw 45\nyaw off\nlod 300\nlod off\nisolate 3\nisolate\nisolateb 1\n"
          "isolateb off",
          ""},
-        {"show hesh_fighter 40 40", "the model showcase is not built yet"},
-        {"showyaw 90", "the model showcase is not built yet"},
+        {"show hesh_fighter 40 40", "unknown asset 'hesh_fighter'"},
+        {"showyaw 90", "no showcase loaded (use `show NAME X Y`)"},
+        {"show oru_camp 40 40\nshowhide", "needs a part slot"},
+        {"show oru_camp 40 40\nshowlift claws 1", "no part 'claws'"},
+        {"show oru_tinker 40 40\nshowhide base", "not a static asset"},
+        {"show oru_tinker 40 40\nshowpose walk", "missing argument 1"},
+        {"show oru_tinker 40 40\nshowteam blue", "bad number: invalid float literal"},
+        {"show oru_tinker 40 40\nshowspin 1", "unknown command showspin"},
         {"show", "show needs an asset name"},
         {"show tower 1 x", "invalid float literal"},
         {"pose", "pose needs a clip"},
