@@ -53,7 +53,8 @@ tap() {
 }
 grab() {
   t0=$(now)
-  import -window "$w" -depth 8 "ppm:$grabs/$1.ppm"
+  # An empty id would make import wait for a click on some window.
+  [ -n "$w" ] && timeout 5 import -window "$w" -depth 8 "ppm:$grabs/$1.ppm"
   echo "grab $1 $t0 $(now)" >>"$out.keys"
 }
 for k in $keys; do
