@@ -42,14 +42,7 @@ struct Tutorial : TestApp {
         shell().orders_at_step = client().orders_issued;
         shell().trained_at_step = sim().stats[0].units_trained;
     }
-    uint16_t unit(uint8_t team, uint8_t kind, int n = 0) {
-        for (size_t i = 0; i < sim().units.size(); ++i) {
-            const Unit& u = sim().units[i];
-            if (unit_live(u) && u.team == team && u.kind == kind && n-- == 0) return static_cast<uint16_t>(i);
-        }
-        ADD_FAILURE() << "no unit " << int(team) << "/" << int(kind);
-        return 0;
-    }
+    // The live units of a team and kind, by slot.
     std::vector<uint16_t> units(uint8_t team, uint8_t kind) {
         std::vector<uint16_t> out;
         for (size_t i = 0; i < sim().units.size(); ++i) {
@@ -57,6 +50,11 @@ struct Tutorial : TestApp {
             if (unit_live(u) && u.team == team && u.kind == kind) out.push_back(static_cast<uint16_t>(i));
         }
         return out;
+    }
+    uint16_t unit(uint8_t team, uint8_t kind) {
+        const std::vector<uint16_t> all = units(team, kind);
+        if (all.empty()) ADD_FAILURE() << "no unit " << int(team) << "/" << int(kind);
+        return all.empty() ? 0 : all[0];
     }
     uint16_t main_building() {
         for (size_t i = 0; i < sim().buildings.size(); ++i) {
@@ -91,13 +89,18 @@ TEST(TutorialText, EveryIndexInEveryWording) {
         {3, "4/8 BUILD: WITH MASONS SELECTED PRESS Y, CHOOSE BUILD, THEN GRANARY AND PLACE IT WITH A.",
          "4/8 BUILD A GRANARY: SELECT A MASON, PRESS B (OR THE BUILD BUTTON), CHOOSE GRANARY, CLICK A SPOT.",
          "4/8 BUILD A GRANARY: SELECT A MASON, TAP BUILD, GRANARY, THEN TAP A SPOT."},
-        {4, "5/8 TRAIN: PRESS Y TO SELECT THE FOUNDRY, THEN L1 TRAINS A MASON. IF SUPPLY IS FULL, THE GRANARY ADDS MORE.",
-         "5/8 TRAIN: PRESS H TO SELECT THE FOUNDRY, THEN Q TRAINS A MASON. IF SUPPLY IS FULL, THE GRANARY ADDS MORE.",
+        {4,
+         "5/8 TRAIN: PRESS Y TO SELECT THE FOUNDRY, THEN L1 TRAINS A MASON. IF SUPPLY IS FULL, THE GRANARY ADDS "
+         "MORE.",
+         "5/8 TRAIN: PRESS H TO SELECT THE FOUNDRY, THEN Q TRAINS A MASON. IF SUPPLY IS FULL, THE GRANARY ADDS "
+         "MORE.",
          "5/8 TRAIN: TAP THE FOUNDRY, THEN THE MASON BUTTON. IF SUPPLY IS FULL, THE GRANARY ADDS MORE."},
         {5, "6/8 RALLY: WITH THE FOUNDRY SELECTED OPEN ITS CARD (Y) AND CHOOSE RALLY, THEN PICK A SPOT.",
          "6/8 RALLY: WITH THE FOUNDRY SELECTED PRESS F, THEN CLICK WHERE NEW UNITS SHOULD GATHER.",
          "6/8 RALLY: TAP THE FOUNDRY, THEN RALLY, THEN TAP A SPOT."},
-        {6, "7/8 ATTACK: PRESS L1 FOR YOUR FIGHTERS. THE RED ENEMIES ARE MARKED: HOLD SELECT FOR THE MAP, AIM AT THE MARKER, PRESS X.",
+        {6,
+         "7/8 ATTACK: PRESS L1 FOR YOUR FIGHTERS. THE RED ENEMIES ARE MARKED: HOLD SELECT FOR THE MAP, AIM AT THE "
+         "MARKER, PRESS X.",
          "7/8 ATTACK: PRESS L (ALL ARMY), THEN RIGHT-CLICK THE RED MARKER ON THE MINIMAP, OR THE ENEMIES THEMSELVES.",
          "7/8 ATTACK: TAP ARMY, THEN TAP AND HOLD ON THE RED MARKER ON THE MINIMAP, OR ON THE ENEMIES."},
         {7, kClosing, kClosing, kClosing},
@@ -362,6 +365,12 @@ struct Player {
         frame(Pad{}, {pointer_event(InputTag::PointerDown, at.x, at.y, button)});
         frame(Pad{}, {pointer_event(InputTag::PointerUp, at.x, at.y)});
     }
+    void press(bool Pad::*button) {
+        Pad pad;
+        pad.*button = true;
+        frame(pad);
+        frame();
+    }
     void key(char32_t k) { frame(Pad{}, {input_event_code(InputTag::Hotkey, static_cast<uint32_t>(k))}); }
     void look_at(Vec2 tiles) { frame(Pad{}, {input_event_xy(InputTag::CameraTo, tiles.x, tiles.y)}); }
     Vec2 on_screen(Vec2 tiles, float height = 0.0f) {
@@ -430,7 +439,8 @@ TEST(TutorialPlay, AllEightStepsWithPointerAndKeys) {
     bool placed = false;
     for (int d = 4; d < 14 && !placed; ++d) {
         for (const Vec2 off : {Vec2{0.0f, 1.0f}, Vec2{1.0f, 0.0f}, Vec2{0.0f, -1.0f}, Vec2{-1.0f, 0.0f}}) {
-            const Vec2 s = p.on_screen({home.x + off.x * static_cast<float>(d), home.y + off.y * static_cast<float>(d)});
+            const float k = static_cast<float>(d);
+            const Vec2 s = p.on_screen({home.x + off.x * k, home.y + off.y * k});
             if (!clear_view(s)) continue;
             p.frame(Pad{}, {pointer_event(InputTag::PointerMove, s.x, s.y)});
             const auto preview = placement_preview(t.client(), t.sim());
@@ -445,19 +455,23 @@ TEST(TutorialPlay, AllEightStepsWithPointerAndKeys) {
     p.next_text(
         "5/8 TRAIN: PRESS H TO SELECT THE FOUNDRY, THEN Q TRAINS A MASON. IF SUPPLY IS FULL, THE GRANARY ADDS MORE.");
 
-    // 5/8: the foundry, then Q.
+    // 5/8: the foundry, then L1 for its first button.
     p.frame(Pad{}, {input_event(InputTag::SelectBase)});
     ASSERT_TRUE(t.client().selected_building);
-    p.key('q');
+    p.press(&Pad::l1);
     for (int i = 0; i < 12 && t.shell().tutorial_step == 0; ++i) p.frame();
     p.next_text("6/8 RALLY: WITH THE FOUNDRY SELECTED PRESS F, THEN CLICK WHERE NEW UNITS SHOULD GATHER.");
 
-    // 6/8: F, then a click on the ground.
-    p.key('f');
+    // 6/8: Y opens the card, R1 three times to RALLY, A takes it; then a click on
+    // the ground.
+    p.press(&Pad::y);
+    for (int i = 0; i < 3; ++i) p.press(&Pad::r1);
+    p.press(&Pad::a);
     ASSERT_EQ(t.client().target_mode.kind, TargetKind::Rally);
     p.click(p.on_screen({home.x + 2.0f, home.y + 6.0f}));
     EXPECT_TRUE(t.client().last_order_text.starts_with("Rally")) << t.client().last_order_text;
-    p.next_text("7/8 ATTACK: PRESS L (ALL ARMY), THEN RIGHT-CLICK THE RED MARKER ON THE MINIMAP, OR THE ENEMIES THEMSELVES.");
+    p.next_text(
+        "7/8 ATTACK: PRESS L (ALL ARMY), THEN RIGHT-CLICK THE RED MARKER ON THE MINIMAP, OR THE ENEMIES THEMSELVES.");
 
     // 7/8: the army, then a right-click on the marker in the minimap; once there,
     // each red fighter left is attacked in the view.
