@@ -43,7 +43,10 @@ TEST(StartMatch, TutorialFightersAndHeldRedUnits) {
     EXPECT_EQ(sim.ai_mask, 0);
     EXPECT_EQ(sim.fog, 0);
     EXPECT_EQ(sim.ore[0], 500);
-    EXPECT_EQ(t.shell().tutorial_step, -1);
+    EXPECT_EQ(t.shell().tutorial_step, 0);
+    EXPECT_EQ(t.app.scene.client.banner_text,
+              "1/8 SELECT: MOVE THE CURSOR WITH THE LEFT STICK, THEN TAP A ON ONE OF YOUR MASONS.");
+    EXPECT_EQ(t.app.scene.client.banner_timer, 1.0e9f);
     const int32_t sx = sim.start[0].x, sy = sim.start[0].y;
     const int32_t m = (sim.bounds.x0 + sim.bounds.x1) / 2;
     int blue_fighters = 0, red_held = 0;

@@ -7,6 +7,7 @@
 #include "app/app_draw.h"
 #include "app/launch.h"
 #include "app/menu_input.h"
+#include "app/tutorial.h"
 #include "audio/shared_bytes.h"
 #include "render/frame.h"
 #include "render/renderer.h"
@@ -169,6 +170,7 @@ UpdateAnswer app_update(AppShell& shell, Scene& scene, Renderer& renderer, const
             shell.cursor = 0;
         } else {
             scene_step(scene, pad, events, dt);
+            if (shell.tutorial_step != -1) tutorial_update(shell, scene);
             end_detection(shell, scene);
             shell.prev_pad = pad;
         }

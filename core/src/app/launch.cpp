@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/menu_paint.h"
+#include "app/tutorial.h"
 #include "audio/shared_bytes.h"
 #include "lib/builtin_maps.h"
 #include "lib/generator.h"
@@ -67,9 +68,8 @@ void add_tutorial_units(Sim& sim) {
 
 void set_briefing(const AppShell& shell, const MatchSetup& setup, Client& client) {
     if (setup.tutorial) {
-        // The tutorial's own texts come with the tutorial; until then its goal line.
-        client.banner_text = match_banner_text(false, true, shell.settings.colorblind);
-        client.banner_timer = 1.0e9f;
+        client.banner_text = std::string(tutorial_text(0, shell.input_mode));
+        client.banner_timer = kTutorialBannerSeconds;
         return;
     }
     if (setup.ai) {
@@ -188,8 +188,7 @@ void start_match(AppShell& shell, MatchSetup setup, Scene& scene, Renderer& rend
     shell.summary.tutorial = 2;
     scene.client.minimap_shown = shell.settings.minimap;
     shell.end_timer = 0.0f;
-    // The tutorial's steps come with its texts; until then no step runs.
-    shell.tutorial_step = -1;
+    shell.tutorial_step = setup.tutorial ? 0 : -1;
     shell.tutorial_index = 0;
     shell.orders_at_step = 0;
     shell.trained_at_step = 0;
