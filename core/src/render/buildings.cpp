@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/invariant.h"
+#include "render/building_marks.h"
 #include "client/camera.h"
 #include "render/model_tables.h"
 #include "render/renderer.h"
@@ -164,7 +165,6 @@ float brood_amp(const Building& b, uint8_t people, uint64_t index, float time) {
 
 void build_world_overlay(Renderer& r, const Sim& sim, const Client& client, uint64_t index, float alpha,
                          float time) {
-    (void)client;
     KALVO_INVARIANT(index < sim.buildings.size());
     const Building& b = sim.buildings[index];
     KALVO_INVARIANT(b.kind < 5 && b.people < 3);
@@ -238,6 +238,7 @@ void build_world_overlay(Renderer& r, const Sim& sim, const Client& client, uint
                                        {0.0f, 0.0f, 0.12f * std::sin(2.0f * time + i) + height + 0.1f, 0.0f},
                                        {1.0f, 1.0f, 1.0f, 1.0f}});
     }
+    push_building_marks(r, sim, client, index, look, {p, f, height, at.cos_yaw, at.sin_yaw}, time);
 }
 
 void build_building_pass(Renderer& r, const Sim& sim, const Client& client, float alpha, float time) {

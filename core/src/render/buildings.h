@@ -1,6 +1,7 @@
 #pragma once
 // The buildings of a frame: which are drawn, the walking camp's glide, the model
-// each one wears, its animation values, its blob shadow and its instances.
+// each one wears, its animation values, its blob shadow, its instances and, last,
+// its marks.
 #include <array>
 #include <cstdint>
 

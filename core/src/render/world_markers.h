@@ -32,7 +32,7 @@ bool health_bar_on_screen(float screen_x, float top_y);
 // The alpha byte of the placement fill: pulsing 0.28..0.42 allowed, 0.3..0.44 refused.
 uint8_t placement_fill_alpha(float time, bool allowed);
 
-// An alpha (0..1) as a colour byte: x 255, truncated, within 0..255.
+// An alpha byte from 0..1: x 255, truncated toward zero, within 0..255.
 uint8_t alpha_byte(float a);
 
 // Whether a tile is seen now by a team, and whether it was ever seen; a tile off the
