@@ -2,18 +2,16 @@
 
 #include <utility>
 
-#include "process.h"
+#include "gpu_sweep.h"
 #include "run_loop.h"
 #include "sdl_platform.h"
 
 double bench_seconds(double seconds) { return seconds > 0.0 ? seconds : 30.0; }
 
 int run_window_mode(const RunOptions& o) {
-    // The menus and the load sweep come with the app shell; stop before opening
-    // a window for them.
-    if (!o.screenshot && o.gpu_sweep) fatal_exit("the GPU load sweep is not built yet");
     Platform platform = platform_new(o.vsync, o.windowed);
     if (o.screenshot) return run_screenshot(o, std::move(platform));
+    if (o.gpu_sweep) return run_gpu_sweep(o, std::move(platform));
     {
         // The benchmark always has a limit: 30 s unless --seconds gives more than 0.
         RunOptions loop_options = o;

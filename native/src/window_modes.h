@@ -6,7 +6,7 @@
 // A benchmark runs `seconds` when above 0 and 30 otherwise (0, negative, NaN).
 double bench_seconds(double seconds);
 
-// Binds SDL2, opens the window and runs the screenshot or the run loop (the GPU
-// load sweep and --app stop with a line saying they are not built yet). Answers
-// the exit status; start-up failures end the process through the fatal line.
+// Binds SDL2, opens the window and runs the screenshot, the GPU load sweep or the
+// run loop. Answers the exit status; start-up failures end the process through
+// the fatal line.
 int run_window_mode(const RunOptions& options);
