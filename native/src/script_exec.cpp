@@ -8,6 +8,7 @@
 #include "base/saturate.h"
 #include "lib/seeds.h"
 #include "render/renderer.h"
+#include "render/showcase.h"
 #include "headless.h"
 #include "process.h"
 #include "script_commands.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr LineResult kContinue = LineEnd::Continue;
 // Ore a script may set: the match adds income to it and must not overflow.
 constexpr int64_t kOreLimit = 1'000'000'000;
-constexpr const char* kShowcaseMissing = "the model showcase is not built yet";
 
 LineResult cmd_ai(ScriptState& s, Words w) {
     if (w.size() < 2) return std::string("ai needs off|red|both");
@@ -140,7 +140,7 @@ LineResult cmd_show(ScriptState& s, Words w) {
     if (w.size() < 2) return std::string("show needs an asset name");
     Renderer& r = *s.renderer;
     if (w[1] == "off") {
-        r.showcase.reset();
+        showcase_release(r);
         r.solo_unit.reset();
         r.solo_building.reset();
         script_frame(s);
@@ -148,8 +148,14 @@ LineResult cmd_show(ScriptState& s, Words w) {
     }
     SCRIPT_TRY(x, script_arg_float(w, 2));
     SCRIPT_TRY(y, script_arg_float(w, 3));
-    (void)x, (void)y;
-    return std::string(kShowcaseMissing);
+    auto shown = showcase_show(r, w[1], x, y);
+    if (auto* e = std::get_if<std::string>(&shown)) return std::move(*e);
+    // No unit and no building of the match is drawn beside the model.
+    r.solo_unit = UINT64_MAX;
+    r.solo_building = UINT64_MAX;
+    print_line("SHOW " + std::get<ShowcaseReport>(shown).text);
+    script_frame(s);
+    return kContinue;
 }
 
 LineResult cmd_pose(ScriptState& s, Words w) {
@@ -186,9 +192,11 @@ LineResult cmd_lod(ScriptState& s, Words w) {
     return kContinue;
 }
 
-LineResult cmd_showcase_sub(ScriptState& s, Words) {
+// showyaw, showlod, showpose, showteam, showhide, showlift: the word after "show".
+LineResult cmd_showcase_sub(ScriptState& s, Words w) {
     if (!s.renderer) return kContinue;
-    return std::string(kShowcaseMissing);
+    if (auto e = showcase_command(*s.renderer, w[0].substr(4), w.subspan(1))) return std::move(*e);
+    return kContinue;
 }
 
 LineResult cmd_isolate(ScriptState& s, Words w) {

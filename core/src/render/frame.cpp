@@ -239,6 +239,7 @@ DrawCounts render_frame(Renderer& r, const Sim& sim, const Client& client, float
     draw_terrain(r, cx, cy, zoom, vp, counts);
     if (!flags.no_shadows) draw_shadows(r, sim, client, alpha, vp, counts);
     draw_opaque_models(r, vp, counts);
+    draw_showcase(r, vp, time, counts);
     for (uint32_t i = 0; i < r.extra_passes; ++i) {
         draw_terrain(r, cx, cy, zoom, vp, counts);
         draw_opaque_models(r, vp, counts);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/clips.h"
 #include "base/invariant.h"
 #include "render/renderer.h"
 #include "render/unit_math.h"
@@ -273,5 +274,79 @@ void draw_skinned_instances(Renderer& r, const float (&vp)[16], DrawCounts& coun
         }
     }
     for (GLuint a = 3; a < 7; ++a) gl.glDisableVertexAttribArray(a);
+    unbind_textures(gl);
+}
+
+namespace {
+
+// The level asked for, or the model's last when it has fewer.
+const LodGpu& showcase_lod(const std::vector<LodGpu>& lods, uint64_t lod) {
+    return lods[std::min<uint64_t>(lod, lods.size() - 1)];
+}
+
+// Program, lights, the vertex arrays of the program's kind, the level's buffers and
+// textures, and the model's place and yaw.
+template <typename Program>
+void begin_showcase_draw(const GlContext& gl, const Program& p, const float (&vp)[16], const LodGpu& lod,
+                         bool skinned, const std::array<float, 4>& place) {
+    gl.glUseProgram(p.program);
+    set_textured_lights(gl, p, vp);
+    for (GLuint a = 0; a < (skinned ? 7u : 5u); ++a) gl.glEnableVertexAttribArray(a);
+    bind_lod(gl, lod, skinned);
+    set4(gl, p.a, place);
+}
+
+}  // namespace
+
+void draw_showcase(Renderer& r, const float (&vp)[16], float time, DrawCounts& counts) {
+    if (!r.showcase) return;
+    const Showcase& s = *r.showcase;
+    const GlContext& gl = r.gl;
+    const std::array<float, 3>& tc = r.team_colors[s.team & 1];
+    const std::array<float, 4> team{tc[0], tc[1], tc[2], 1.0f};
+    const std::array<float, 4> place{s.x, s.y, std::cos(s.yaw), std::sin(s.yaw)};
+    if (const auto* model = std::get_if<SkinnedModelGpu>(&s.model)) {
+        if (!r.skinned_program || model->lods.empty()) return;
+        const SkinnedProgram& p = *r.skinned_program;
+        const std::vector<Clip>& clips = model->asset.clips;
+        uint64_t clip = model->idle_clip;
+        float t = time;
+        if (s.pose) {
+            // A posed showcase holds its time even when the clip name is unknown.
+            const auto named = std::find_if(clips.begin(), clips.end(), [&](const Clip& c) { return c.name == s.pose->clip; });
+            if (named != clips.end()) clip = uint64_t(named - clips.begin());
+            t = s.pose->time;
+        }
+        std::array<float, 288> palette{};
+        if (clip < clips.size()) sample_clip(clips, clip, palette, t);
+        const LodGpu& lod = showcase_lod(model->lods, s.lod);
+        begin_showcase_draw(gl, p, vp, lod, true, place);
+        set4(gl, p.c, 0.0f, 0.0f, 1.0f, 1.0f);
+        set1f(gl, p.fl, 0.0f);
+        set1f(gl, p.al, 1.0f);
+        set4(gl, p.team, team);
+        if (p.bones) gl.glUniform4fv(*p.bones, 72, palette.data());
+        draw_indices(gl, lod.base_index_count, 0, counts);
+        for (GLuint a = 3; a < 7; ++a) gl.glDisableVertexAttribArray(a);
+        unbind_textures(gl);
+        return;
+    }
+    if (!r.baked_program) return;
+    const BakedProgram& p = *r.baked_program;
+    for (const ShowcasePart& part : std::get<std::vector<ShowcasePart>>(s.model)) {
+        if (part.hidden || part.model.lods.empty()) continue;
+        const LodGpu& lod = showcase_lod(part.model.lods, s.lod);
+        begin_showcase_draw(gl, p, vp, lod, false, place);
+        set4(gl, p.b, 0.0f, 0.0f, 0.0f, 1.0f);
+        set4(gl, p.c, 0.0f, 0.0f, part.lift, 0.0f);
+        set4(gl, p.d, 0.0f, 0.0f, 0.0f, 0.0f);
+        set4(gl, p.team, team);
+        set3(gl, p.f, {0.0f, 0.0f, 0.0f});
+        set4(gl, p.r, 1000.0f, 0.1f, 0.0f, 0.0f);
+        set3(gl, p.em, {0.0f, 0.0f, 0.0f});
+        draw_indices(gl, lod.base_index_count, 0, counts);
+    }
+    gl.glDisableVertexAttribArray(3);
+    gl.glDisableVertexAttribArray(4);
     unbind_textures(gl);
 }

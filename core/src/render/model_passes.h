@@ -31,3 +31,7 @@ void draw_model_instances(Renderer& r, const float (&vp)[16], bool fading, DrawC
 void draw_static_instances(Renderer& r, const float (&vp)[16], DrawCounts& counts);
 // The skinned characters with their chosen tools; `translucent` picks the fading set.
 void draw_skinned_instances(Renderer& r, const float (&vp)[16], DrawCounts& counts, bool translucent);
+// The showcase model after the opaque models: skinned at its pose (else the idle
+// clip at `time`), static part by part; each at its level of detail, capped by the
+// model's own.
+void draw_showcase(Renderer& r, const float (&vp)[16], float time, DrawCounts& counts);
