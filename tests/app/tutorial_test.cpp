@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "app_fixture.h"
 #include "client/camera.h"
 #include "client/orders.h"
+#include "hud/map_panel.h"
 #include "sim/place.h"
 #include "sim/tables.h"
 #include "sim/tick.h"
@@ -333,4 +336,184 @@ TEST(TutorialTiming, OffOutsideTheTutorial) {
     for (int i = 0; i < 200; ++i) t.frame();
     EXPECT_EQ(t.app.scene.client.banner_text, briefing);
     EXPECT_EQ(t.shell().tutorial_index, 0);
+}
+
+namespace {
+
+// A player at the window: each frame at 60 fps with its pad and events, and the
+// match ticked from the update's answer as the run loop ticks it.
+struct Player {
+    Tutorial t{1};
+    double accumulator = 0.0;
+    void frame(const Pad& pad = Pad{}, std::vector<InputEvent> events = {}) {
+        const UpdateAnswer a = t.frame(pad, k60, std::move(events));
+        if (!a.may_tick) return;
+        accumulator += double{k60} * a.speed;
+        for (int n = 0; n < 8 && accumulator >= 0.1; ++n) {
+            accumulator -= 0.1;
+            sim_tick(t.sim());
+        }
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    void click(Vec2 at, uint8_t button = 0) {
+        frame(Pad{}, {pointer_event(InputTag::PointerMove, at.x, at.y)});
+        frame(Pad{}, {pointer_event(InputTag::PointerDown, at.x, at.y, button)});
+        frame(Pad{}, {pointer_event(InputTag::PointerUp, at.x, at.y)});
+    }
+    void key(char32_t k) { frame(Pad{}, {input_event_code(InputTag::Hotkey, static_cast<uint32_t>(k))}); }
+    void look_at(Vec2 tiles) { frame(Pad{}, {input_event_xy(InputTag::CameraTo, tiles.x, tiles.y)}); }
+    Vec2 on_screen(Vec2 tiles, float height = 0.0f) {
+        return map_to_screen(t.client().camera, t.client().zoom, tiles, height);
+    }
+    // The text that follows the praise, once the wait is over.
+    void next_text(const char* want) {
+        EXPECT_EQ(t.banner(), kPraise);
+        frames(100);
+        EXPECT_EQ(t.banner(), want);
+    }
+};
+
+bool clear_view(Vec2 s) { return s.x > 60.0f && s.x < 580.0f && s.y > 90.0f && s.y < 330.0f; }
+
+}  // namespace
+
+TEST(TutorialPlay, AllEightStepsWithPointerAndKeys) {
+    Player p;
+    Tutorial& t = p.t;
+    const Vec2 home{static_cast<float>(t.sim().start[0].x) + 0.5f, static_cast<float>(t.sim().start[0].y) + 0.5f};
+    p.frames(10);
+
+    // 1/8: click a mason.
+    p.click(world_to_screen(t.client(), t.sim().units[t.unit(0, kUnitWorker)]));
+    ASSERT_EQ(t.banner(), kPraise);
+    p.next_text("2/8 MOVE: RIGHT-CLICK EMPTY GROUND TO SEND THEM THERE.");
+
+    // 2/8: right-click open ground beside the base.
+    bool sent = false;
+    for (int d = 4; d < 12 && !sent; ++d) {
+        const Vec2 ground{home.x - static_cast<float>(d), home.y + 3.0f};
+        const Vec2 s = p.on_screen(ground);
+        if (!clear_view(s)) continue;
+        p.click(s, 1);
+        sent = t.client().last_order_text.starts_with("Move");
+    }
+    ASSERT_TRUE(sent) << t.client().last_order_text;
+    EXPECT_EQ(t.shell().tutorial_step, 1);
+    p.next_text("3/8 MINE: RIGHT-CLICK A TEAL ORE CRYSTAL. MASONS CARRY THE ORE HOME BY THEMSELVES.");
+
+    // 3/8: right-click the nearest ore crystal.
+    size_t nearest = 0;
+    float best = 1e9f;
+    for (size_t i = 0; i < t.sim().ore_nodes.size(); ++i) {
+        const OreNode& n = t.sim().ore_nodes[i];
+        const float d = std::hypot(static_cast<float>(n.x) - home.x, static_cast<float>(n.y) - home.y);
+        if (n.amount > 0 && n.kelp_link == 0 && d < best) {
+            best = d;
+            nearest = i;
+        }
+    }
+    const Vec2 ore{static_cast<float>(t.sim().ore_nodes[nearest].x) + 0.5f,
+                   static_cast<float>(t.sim().ore_nodes[nearest].y) + 0.5f};
+    p.look_at(ore);
+    p.click(p.on_screen(ore, kOreHeight), 1);
+    EXPECT_TRUE(t.client().last_order_text.starts_with("Gather")) << t.client().last_order_text;
+    p.next_text(
+        "4/8 BUILD A GRANARY: SELECT A MASON, PRESS B (OR THE BUILD BUTTON), CHOOSE GRANARY, CLICK A SPOT.");
+
+    // 4/8: B, the granary's key, then a spot the placement shows as free.
+    p.look_at(home);
+    p.key('b');
+    p.key('q');
+    ASSERT_EQ(t.client().target_mode.kind, TargetKind::Place);
+    bool placed = false;
+    for (int d = 4; d < 14 && !placed; ++d) {
+        for (const Vec2 off : {Vec2{0.0f, 1.0f}, Vec2{1.0f, 0.0f}, Vec2{0.0f, -1.0f}, Vec2{-1.0f, 0.0f}}) {
+            const Vec2 s = p.on_screen({home.x + off.x * static_cast<float>(d), home.y + off.y * static_cast<float>(d)});
+            if (!clear_view(s)) continue;
+            p.frame(Pad{}, {pointer_event(InputTag::PointerMove, s.x, s.y)});
+            const auto preview = placement_preview(t.client(), t.sim());
+            if (!preview || !preview->refusal.empty()) continue;
+            p.click(s);
+            placed = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(placed);
+    for (int i = 0; i < 12 && t.shell().tutorial_step == 0; ++i) p.frame();   // the order is due next tick
+    p.next_text(
+        "5/8 TRAIN: PRESS H TO SELECT THE FOUNDRY, THEN Q TRAINS A MASON. IF SUPPLY IS FULL, THE GRANARY ADDS MORE.");
+
+    // 5/8: the foundry, then Q.
+    p.frame(Pad{}, {input_event(InputTag::SelectBase)});
+    ASSERT_TRUE(t.client().selected_building);
+    p.key('q');
+    for (int i = 0; i < 12 && t.shell().tutorial_step == 0; ++i) p.frame();
+    p.next_text("6/8 RALLY: WITH THE FOUNDRY SELECTED PRESS F, THEN CLICK WHERE NEW UNITS SHOULD GATHER.");
+
+    // 6/8: F, then a click on the ground.
+    p.key('f');
+    ASSERT_EQ(t.client().target_mode.kind, TargetKind::Rally);
+    p.click(p.on_screen({home.x + 2.0f, home.y + 6.0f}));
+    EXPECT_TRUE(t.client().last_order_text.starts_with("Rally")) << t.client().last_order_text;
+    p.next_text("7/8 ATTACK: PRESS L (ALL ARMY), THEN RIGHT-CLICK THE RED MARKER ON THE MINIMAP, OR THE ENEMIES THEMSELVES.");
+
+    // 7/8: the army, then a right-click on the marker in the minimap; once there,
+    // each red fighter left is attacked in the view.
+    p.frame();
+    ASSERT_TRUE(t.client().tutorial_marker);
+    p.frame(Pad{}, {input_event(InputTag::SelectArmy)});
+    ASSERT_EQ(t.units(0, kUnitInfantry).size(), 3u);
+    const auto panel = minimap_rect(t.client(), t.sim());
+    ASSERT_TRUE(panel);
+    p.click(map_to_panel(*panel, *t.client().tutorial_marker), 1);
+    EXPECT_TRUE(t.client().last_order_text.starts_with("Move") && t.client().last_order_text.ends_with(" x3"))
+        << t.client().last_order_text;
+    for (int second = 0; second < 240 && t.shell().tutorial_step == 0; ++second) {
+        p.frames(60);
+        const std::vector<uint16_t> red = t.units(1, kUnitInfantry);
+        const std::vector<uint16_t> blue = t.units(0, kUnitInfantry);
+        if (red.empty() || blue.empty()) continue;
+        const bool idle = std::all_of(blue.begin(), blue.end(), [&](uint16_t i) {
+            return t.sim().units[i].state == kStateIdle;
+        });
+        if (!idle) continue;
+        const Unit& target = t.sim().units[red[0]];
+        p.look_at({static_cast<float>(target.x) / 1024.0f, static_cast<float>(target.y) / 1024.0f});
+        p.click(world_to_screen(t.client(), target), 1);
+    }
+    ASSERT_EQ(t.banner(), kEnemiesDown) << "tick " << t.sim().tick;
+    EXPECT_FALSE(t.client().tutorial_marker);
+    EXPECT_EQ(t.sim().stats[0].enemies_slain, 2u) << "the fighters brought both down";
+    p.frames(100);
+    EXPECT_EQ(t.banner(), kClosing);
+    p.frames(300);
+    EXPECT_EQ(t.banner(), kClosing);
+    EXPECT_EQ(t.shell().tutorial_index, 7);
+}
+
+// The A press on the menu row that starts the tutorial is not also a click or a
+// paint stroke in the match: the foundry under the centre of the view stays
+// unselected, and so do the units.
+TEST(TutorialStart, TheStartingPressDoesNotActInTheMatch) {
+    struct Case { const char* what; int held; };
+    const Case cases[] = {{"a tap", 2}, {"held past the paint time", 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestApp t;
+        t.to_main_menu();
+        for (int i = 0; i < 3; ++i) t.press_dir(kDpadDown);
+        ASSERT_EQ(t.shell().cursor, 3u);
+        Pad a;
+        a.a = true;
+        for (int i = 0; i < c.held; ++i) t.frame(a);
+        ASSERT_EQ(t.shell().screen, Screen::InGame);
+        t.frame();
+        t.frame();
+        EXPECT_FALSE(t.app.scene.client.selected_building);
+        EXPECT_EQ(t.shell().tutorial_step, 0) << "no unit selected";
+        t.press(&Pad::a);
+        EXPECT_TRUE(t.app.scene.client.selected_building) << "the next press clicks as always";
+    }
 }

@@ -336,6 +336,11 @@ TEST(ScriptCli, ScenarioScriptsOfTheRepository) {
         {"battle_camera.txt", 0, "0", {"EXPECT selected_min 65: got 65 -> PASS"}},
         {"battle_hashes.txt", 0, "0", {}},
         {"battle_shot.txt", 0, "0", {"SHOT battle.ppm: skipped (--sim-only)"}},
+        {"building_marks_shot.txt",
+         0,
+         "0",
+         {"EXPECT sites_min 2: got 2 -> PASS", "EXPECT queue_min 1: got 1 -> PASS",
+          "EXPECT enemy_buildings_max 6: got 6 -> PASS", "SHOT building_marks.ppm: skipped (--sim-only)"}},
         {"deliberate_failures.txt", 2, "4", {"EXPECT winner none: got none -> PASS"}},
     };
     for (const auto& c : cases) {

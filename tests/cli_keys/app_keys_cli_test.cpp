@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,9 +23,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // Starts --app with the settings at $3 (unset when $3 is "-"), waits past the
-// title, then types the keys of $4 (tap:KEY, wait:S) into the game's window.
+// title, then types the keys of $4 (KEY, wait:S, grab:NAME for a window grab in
+// $5/NAME.ppm) into the game's window; $out.keys gets the times of keys and grabs.
 constexpr const char* kScript = R"sh(
-exe=$1; out=$2; settings=$3; keys=$4
+exe=$1; out=$2; settings=$3; keys=$4; grabs=${5:-/tmp}
+now() { date +%s.%N; }
 if [ "$settings" = "-" ]; then unset KALVO_SETTINGS; else export KALVO_SETTINGS="$settings"; fi
 # One typed run at a time: two windows taking the focus from each other lose keys.
 exec 9>/tmp/kalvo_app_keys.lock
@@ -40,12 +46,20 @@ tap() {
     [ "$(xdotool getwindowfocus)" = "$w" ] && break
     sleep 0.1
   done
+  t0=$(now)
   xdotool keydown "$1" sleep 0.12 keyup "$1"
+  echo "key $1 $t0 $(now)" >>"$out.keys"
   sleep 0.3
+}
+grab() {
+  t0=$(now)
+  import -window "$w" -depth 8 "ppm:$grabs/$1.ppm"
+  echo "grab $1 $t0 $(now)" >>"$out.keys"
 }
 for k in $keys; do
   case $k in
     wait:*) sleep ${k#wait:} ;;
+    grab:*) grab "${k#grab:}" ;;
     *) tap "$k" ;;
   esac
 done
@@ -77,17 +91,19 @@ std::string file_text(const fs::path& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The run's standard output; the output files live outside the settings directory.
-std::string drive(const std::string& settings, const std::string& keys) {
+// The run's standard output, then the times of its keys and grabs ("key K t0 t1",
+// "grab NAME t0 t1"); the output files live outside the settings directory.
+std::string drive(const std::string& settings, const std::string& keys, const std::string& grabs = "/tmp") {
     char out[] = "/tmp/kalvo_app_out_XXXXXX";
     const int fd = mkstemp(out);
     close(fd);
     const std::string cmd = std::string("sh -c '") + kScript + "' sh '" + KALVO_EXE + "' '" + out + "' '" + settings +
-                            "' '" + keys + "'";
+                            "' '" + keys + "' '" + grabs + "'";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
-    std::string text = file_text(out);
+    std::string text = file_text(out) + file_text(std::string(out) + ".keys");
     std::remove(out);
     std::remove((std::string(out) + ".err").c_str());
+    std::remove((std::string(out) + ".keys").c_str());
     return text;
 }
 
@@ -203,4 +219,92 @@ TEST(AppCli, FailingSettingsWritesRunOnSilently) {
         EXPECT_GE(status_ticks(text).size(), 4u) << "ran on after the failed write";
     }
     EXPECT_TRUE(dir.names().empty());
+}
+
+namespace {
+
+// What the banner above the bottom panel shows in a 640x480 window grab: its gold
+// top line sits at 324 for two lines of text and at 342 for one; the 1/8 text's
+// second line runs on past x 200, the 2/8 text's stops well before.
+enum class Banner { None, Select, Praise, Move };
+
+Banner banner_in(const fs::path& ppm) {
+    const std::string bytes = file_text(ppm);
+    const std::string head = "P6\n640 480\n255\n";
+    if (bytes.size() != head.size() + 640 * 480 * 3 || bytes.compare(0, head.size(), head) != 0) return Banner::None;
+    auto rgb = [&](int x, int y) {
+        const size_t at = head.size() + (static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 3;
+        return std::array<int, 3>{uint8_t(bytes[at]), uint8_t(bytes[at + 1]), uint8_t(bytes[at + 2])};
+    };
+    auto gold = [&](int y) { return rgb(320, y) == std::array<int, 3>{255, 214, 90}; };
+    if (gold(342)) return Banner::Praise;
+    if (!gold(324)) return Banner::None;
+    for (int y = 349; y <= 363; ++y) {
+        for (int x = 200; x <= 420; ++x) {
+            if (rgb(x, y) == std::array<int, 3>{255, 244, 214}) return Banner::Select;
+        }
+    }
+    return Banner::Move;
+}
+
+struct Timed {
+    std::string name;
+    double start = 0.0, end = 0.0;
+};
+
+std::vector<Timed> timed(const std::string& text, const std::string& kind) {
+    std::vector<Timed> out;
+    for (const std::string& line : lines_of(text)) {
+        if (line.rfind(kind + " ", 0) != 0) continue;
+        std::istringstream in(line.substr(kind.size() + 1));
+        Timed t;
+        in >> t.name >> t.start >> t.end;
+        out.push_back(t);
+    }
+    return out;
+}
+
+}  // namespace
+
+// TUTORIAL from the main menu; Q (L1) selects what is on screen, the praise shows,
+// and the 2/8 text follows no sooner than 1.6 s later.
+TEST(AppCli, TutorialPraisesTheSelectionThenShowsTheNextStep) {
+    if (needs_display() || std::system("command -v import >/dev/null") != 0) GTEST_SKIP() << "no display or tools";
+    TempDir dir;
+    std::string keys = "Down Down Down space wait:1.5 grab:start q";
+    for (int i = 0; i < 14; ++i) keys += " grab:g" + std::to_string(i) + " wait:0.15";
+    keys += " wait:3 grab:end p Up space wait:0.5 Up space";
+    std::string text;
+    std::map<std::string, Banner> seen;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        text = drive((dir.path / "s.txt").string(), keys, dir.path.string());
+        seen.clear();
+        for (const Timed& g : timed(text, "grab")) seen[g.name] = banner_in(dir.path / (g.name + ".ppm"));
+        if (seen["start"] == Banner::Select && seen["end"] == Banner::Move) break;
+    }
+    EXPECT_NE(text.find("status=0"), std::string::npos) << text;
+    bool counted = false;
+    for (const std::string& line : lines_of(text)) {
+        if (line.rfind("t=", 0) == 0 && field_of(line, "blue") == "8" && field_of(line, "red") == "7") counted = true;
+    }
+    EXPECT_TRUE(counted) << "three fighters added to blue, two to red\n" << text;
+    EXPECT_EQ(seen["start"], Banner::Select);
+    EXPECT_EQ(seen["end"], Banner::Move);
+
+    const std::vector<Timed> pressed = timed(text, "key");
+    const auto q = std::find_if(pressed.begin(), pressed.end(), [](const Timed& k) { return k.name == "q"; });
+    ASSERT_NE(q, pressed.end()) << text;
+    bool praised = false;
+    for (const Timed& g : timed(text, "grab")) {
+        if (g.name == "start" || g.name == "end") continue;
+        const Banner b = seen[g.name];
+        praised = praised || b == Banner::Praise;
+        EXPECT_NE(b, Banner::Select) << g.name << ": the selection was taken with the key";
+        // The key reached the game no sooner than its press began; 1.6 s must pass
+        // from that frame before the next text.
+        if (g.end < q->start + 1.6) {
+            EXPECT_NE(b, Banner::Move) << g.name << " ended " << g.end - q->start << " s after Q";
+        }
+    }
+    EXPECT_TRUE(praised) << "the praise in one of the grabs after Q";
 }

@@ -182,6 +182,10 @@ void start_match(AppShell& shell, MatchSetup setup, Scene& scene, Renderer& rend
     sim->clock = shell.sim_clock;
     if (setup.tutorial) add_tutorial_units(*sim);
     scene = scene_from_sim(std::move(sim));
+    // The press that started the match is no press in it: its buttons count as
+    // held already, and its A, when let go, neither clicks nor paints.
+    scene.pad_mapper.prev = shell.prev_pad;
+    scene.pad_mapper.a_in_layer = shell.prev_pad.a;
     renderer_load_map(renderer, *scene.sim);
     apply_settings(shell, scene, renderer);
 
