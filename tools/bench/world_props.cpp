@@ -1,17 +1,21 @@
-// What the buildings, the map props and the Sim's event effects cost on the CPU per
-// frame in a crowded view: 64 buildings, 160 props (a quarter of them sentinels)
-// and a full list of 192 events, with 200 units about for the turrets and
-// sentinels to watch. No GL: the models these phases read are stand-ins with
-// empty GPU levels (the sentinel's clips are decoded for its palettes).
+// What the buildings, the map props and the Sim's event effects cost per frame in a
+// crowded view: 64 buildings, 160 props (a quarter of them sentinels) and a full
+// list of 192 events, with 200 units about for the turrets and sentinels to watch.
+// The CPU benchmark needs no GL: the models its phases read are stand-ins with
+// empty GPU levels (the sentinel's clips are decoded for its palettes). The frame
+// benchmark draws whole frames in a real window (run it under a display, e.g.
+// xvfb-run with Mesa) and reports frames per second.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "assets/clips.h"
 #include "assets/model_reader.h"
 #include "render/buildings.h"
 #include "render/embedded_models.h"
 #include "render/event_effects.h"
+#include "render/frame.h"
 #include "render/ore_nodes.h"
 #include "render/props.h"
 #include "render/renderer.h"
@@ -19,6 +23,7 @@
 #include "sim/place.h"
 #include "sim/proto_game.h"
 #include "sim/sim_events.h"
+#include "sdl_platform.h"
 
 namespace {
 
@@ -128,6 +133,46 @@ BENCHMARK(BM_BuildingPropEffectPhases)
     ->Arg(kBuildings)
     ->Arg(kEffects)
     ->Unit(benchmark::kMicrosecond);
+
+// Whole frames of the crowded view (argument 1) or of the same view with no
+// buildings, props or events (argument 0), drawn and finished in a window.
+void BM_CrowdedViewFrames(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        state.SkipWithError("needs a display (xvfb-run)");
+        return;
+    }
+    std::unique_ptr<Sim> sim = crowded_sim();
+    if (state.range(0) == 0) {
+        sim->buildings.clear();
+        sim->props.clear();
+        sim->events.clear();
+    }
+    Platform platform = platform_new(false, true);
+    auto made = renderer_new(std::move(platform.gl), *sim);
+    if (auto* e = std::get_if<std::string>(&made)) {
+        state.SkipWithError(e->c_str());
+        platform_shutdown(platform);
+        return;
+    }
+    std::unique_ptr<Renderer> r = std::move(std::get<std::unique_ptr<Renderer>>(made));
+    Client client;
+    client.camera = {64.0f, 64.0f};
+    client.zoom = client.zoom_target = 24.0f;
+    float time = 1.0f;
+    DrawCounts counts;
+    for (int k = 0; k < 10; ++k) render_frame(*r, *sim, client, 0.5f, time += 1.0f / 60.0f);   // warm-up
+    for (auto _ : state) {
+        counts = render_frame(*r, *sim, client, 0.5f, time += 1.0f / 60.0f);
+        r->gl.glFinish();
+        platform.sdl.SDL_GL_SwapWindow(platform.window);
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draws"] = double(counts.draw_calls);
+    state.counters["tris"] = double(counts.triangles);
+    platform_shutdown(platform, [&r] { r.reset(); });
+}
+BENCHMARK(BM_CrowdedViewFrames)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
 
 }  // namespace
 BENCHMARK_MAIN();
