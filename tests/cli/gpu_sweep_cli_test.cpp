@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -100,4 +101,23 @@ TEST(GpuSweepCli, UnwritableFileIsFatalAfterTheLines) {
     EXPECT_EQ(lines_starting(lines, "GPUKNEE ").size(), 2u);
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(starts_with(lines.back(), "ANIMSHADER ")) << "no wrote line";
+}
+
+// SIGTERM reaches the sweep as a quit event: it stops in its first configuration,
+// which a step of 1000 s never ends, and still reports and writes what it has.
+TEST(GpuSweepCli, TerminatedSweepWritesWhatWasComplete) {
+    NEED_DISPLAY();
+    const std::string out = temp_path("cli_sweep_term.json");
+    std::remove(out.c_str());
+    const KalvoRun r = run_kalvo_then_signal({"--gpu-sweep", "--windowed", "--seconds", "1000", "--units", "4",
+                                              "--out", out},
+                                             window_env(), SIGTERM, 60);
+    ASSERT_TRUE(r.signalled) << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    EXPECT_TRUE(starts_with(lines[0], "SDL video driver: "));
+    EXPECT_EQ(lines[1], "wrote " + out) << "no GPUSWEEP, GPUKNEE or ANIMSHADER line";
+    EXPECT_EQ(rows_as_python_reads_them(out).size(), 1u) << file_text(out);
+    std::remove(out.c_str());
 }

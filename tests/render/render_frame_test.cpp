@@ -246,3 +246,37 @@ TEST(RenderFrame, EveryUnitSlotFullFadesAndCasterShadowsRunThrough) {
         EXPECT_GE(f.r->hud_overlay.size(), 512u * 12) << "a bar each";
     }
 }
+
+TEST(RenderFrame, ProtoPropClusterAndEventEffectsEnterTheFrame) {
+    // The proto map's two prop clusters, mirrored about the middle: a crystal, four
+    // sentinels and a turret each, both in view from between them.
+    Frame f = frame_for(scene_new_default());
+    Sim& sim = *f.scene.sim;
+    size_t kinds[4] = {};
+    Vec2 crystal{};
+    for (const MapProp& p : sim.props) {
+        if (p.kind < 4) ++kinds[p.kind];
+        if (p.kind == 1 && crystal.x == 0.0f) crystal = {float(p.x) + 0.5f, float(p.y) + 0.5f};
+    }
+    EXPECT_EQ(kinds[1], 2u);
+    EXPECT_EQ(kinds[2], 8u);
+    EXPECT_EQ(kinds[3], 2u);
+    sim.fog = 0;
+    f.scene.client.camera = {64.0f, crystal.y};
+    draw(f, 1.0f);
+    const Renderer& r = *f.r;
+    EXPECT_EQ(r.static_instances[6].size(), 2u);
+    EXPECT_EQ(r.static_instances[7].size(), 2u);
+    EXPECT_EQ(r.skinned_instances[30][0].size() + r.skinned_instances[30][1].size(), 8u)
+        << "the eight sentinels come out of the depth sort as skinned instances";
+    const size_t quiet = r.world_overlay.size();
+    SimEvent dust;
+    dust.x = int32_t(crystal.x * 1024.0f);
+    dust.y = int32_t(crystal.y * 1024.0f);
+    dust.x2 = 1024;
+    dust.kind = 3;
+    dust.tick = sim.tick;
+    sim.events.assign(2, dust);
+    draw(f, 1.1f);
+    EXPECT_EQ(f.r->world_overlay.size(), quiet + 2 * 3 * 6 * 6) << "two small dust bursts";
+}

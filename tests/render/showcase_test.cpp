@@ -321,4 +321,30 @@ TEST(ShowcasePass, SkinnedModelDrawsItsBodyWithOnePalette) {
     EXPECT_TRUE(fake_gl().calls.empty());
 }
 
+TEST(ShowcasePass, PoseChoosesTheClipAndHoldsItsTime) {
+    FakeRenderer f;
+    ASSERT_TRUE(f.r);
+    ASSERT_EQ(show(*f.r, "oru_tinker").rfind("error", 0), std::string::npos);
+    const SkinnedModelGpu& m = std::get<SkinnedModelGpu>(f.r->showcase->model);
+    // idle, walk, attack, carry, work, die in the file
+    const struct {
+        const char* what;
+        std::optional<PoseOverride> pose;
+        uint64_t clip;
+        float time;
+    } cases[] = {
+        {"no pose: idle at the frame's time", std::nullopt, m.idle_clip, 7.5f},
+        {"a clip by its name", PoseOverride{"work", 0.25f}, 4, 0.25f},
+        {"names are exact", PoseOverride{"Work", 0.25f}, m.idle_clip, 0.25f},
+        {"an unknown clip holds the pose's time on idle", PoseOverride{"dance", 1.0f}, m.idle_clip, 1.0f},
+        {"the last clip", PoseOverride{"die", 3.0f}, 5, 3.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ShowcaseClip got = showcase_clip(m, c.pose, 7.5f);
+        EXPECT_EQ(got.clip, c.clip);
+        EXPECT_EQ(got.time, c.time);
+    }
+}
+
 }  // namespace

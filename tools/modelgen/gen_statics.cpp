@@ -375,7 +375,8 @@ void oru_vael2(Parts& ps) {
     GMesh& m = ps.part("base");
     box(m, {0, 0, 1.0}, {0.8, 0.7, 0.07}, sw(kDarkWood));
     box(m, {-0.1, 0, 1.4}, {0.55, 0.55, 0.35}, sw(kPatchwork));
-    lathe(m, {-0.1, 0, 1.75}, kId, {{0.85, 0}, {0.4, 0.35}, {0.05, 0.55}}, 4, sw(kTeamPatch), 1.0, 1.0);
+    // The four-sided roof turns so its corners stand over the house's corners.
+    lathe(m, {-0.1, 0, 1.75}, rot_z(kPi / 4), {{0.85, 0}, {0.4, 0.35}, {0.05, 0.55}}, 4, sw(kTeamPatch), 1.0, 1.0);
     box(m, {0.46, 0, 1.35}, {0.02, 0.15, 0.22}, sw(kLeather));
     // The matriarch rides up front.
     lathe(m, {0.55, 0, 1.07}, kId, {{0.25, 0}, {0.22, 0.4}, {0.14, 0.75}}, 14, sw(kTeamCloth));

@@ -6,10 +6,12 @@
 #include "base/screen.h"
 #include "client/camera.h"
 #include "render/buildings.h"
+#include "render/event_effects.h"
 #include "render/minimap.h"
 #include "render/model_passes.h"
 #include "render/models.h"
 #include "render/ore_nodes.h"
+#include "render/props.h"
 #include "render/render_options.h"
 #include "render/renderer.h"
 #include "render/screen_overlays.h"
@@ -213,10 +215,12 @@ DrawCounts render_frame(Renderer& r, const Sim& sim, const Client& client, float
 
     build_unit_pass(r, sim, client, alpha, time, dt, flags);
     build_fade_items(r, sim, client, dt);
+    build_props(r, sim, client, time, dt);
     finish_skinned_items(r, sim, alpha, time);
     build_building_pass(r, sim, client, alpha, time);
     build_ore_nodes(r, sim, client, time);
     push_pointer_markers(r, sim, client, alpha);
+    build_event_effects(r.world_overlay, sim, client, alpha);
     push_placement_markers(r, sim, client, time);
     build_screen_overlays(r.hud_overlay, r.menu_list, sim, client,
                           ScreenLayer{r.start_unit_counts, r.in_game != 0, r.cursor_on != 0});

@@ -6,6 +6,7 @@
 #include "assets/clips.h"
 #include "base/invariant.h"
 #include "render/renderer.h"
+#include "render/showcase.h"
 #include "render/unit_math.h"
 
 namespace {
@@ -308,17 +309,9 @@ void draw_showcase(Renderer& r, const float (&vp)[16], float time, DrawCounts& c
     if (const auto* model = std::get_if<SkinnedModelGpu>(&s.model)) {
         if (!r.skinned_program || model->lods.empty()) return;
         const SkinnedProgram& p = *r.skinned_program;
-        const std::vector<Clip>& clips = model->asset.clips;
-        uint64_t clip = model->idle_clip;
-        float t = time;
-        if (s.pose) {
-            // A posed showcase holds its time even when the clip name is unknown.
-            const auto named = std::find_if(clips.begin(), clips.end(), [&](const Clip& c) { return c.name == s.pose->clip; });
-            if (named != clips.end()) clip = uint64_t(named - clips.begin());
-            t = s.pose->time;
-        }
+        const ShowcaseClip c = showcase_clip(*model, s.pose, time);
         std::array<float, 288> palette{};
-        if (clip < clips.size()) sample_clip(clips, clip, palette, t);
+        if (c.clip < model->asset.clips.size()) sample_clip(model->asset.clips, c.clip, palette, c.time);
         const LodGpu& lod = showcase_lod(model->lods, s.lod);
         begin_showcase_draw(gl, p, vp, lod, true, place);
         set4(gl, p.c, 0.0f, 0.0f, 1.0f, 1.0f);

@@ -12,11 +12,6 @@ namespace {
 constexpr size_t kOreList = 6;
 constexpr uint32_t kHoverRing = 0xf2ffff7fu;
 
-bool explored(const Sim& sim, uint8_t team, int32_t x, int32_t y) {
-    if (x < 0 || y < 0 || x >= kMapSide || y >= kMapSide) return false;
-    return sim.explored[team & 1][size_t(y) * kMapSide + size_t(x)] != 0;
-}
-
 }  // namespace
 
 ModelInstance ore_node_instance(const OreNode& node, uint64_t index, float time) {
@@ -34,7 +29,7 @@ void build_ore_nodes(Renderer& r, const Sim& sim, const Client& client, float ti
     for (uint64_t j = 0; j < sim.ore_nodes.size(); ++j) {
         const OreNode& node = sim.ore_nodes[j];
         if (node.kelp_link != 0 || node.amount < 1) continue;
-        if (sim.fog && !explored(sim, client.team, node.x, node.y)) continue;
+        if (sim.fog && !tile_explored_by(sim, client.team, node.x, node.y)) continue;
         const Vec2 c{float(node.x) + 0.5f, float(node.y) + 0.5f};
         const Vec2 s = map_to_screen(client.camera, client.zoom, c, 0.5f);
         if (s.x < -60.0f || s.x > 700.0f || s.y < -60.0f || s.y > 540.0f) continue;

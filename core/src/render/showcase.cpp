@@ -116,6 +116,13 @@ ShowcasePart* find_showcase_part(std::vector<ShowcasePart>& parts, std::string_v
     return nullptr;
 }
 
+ShowcaseClip showcase_clip(const SkinnedModelGpu& model, const std::optional<PoseOverride>& pose, float time) {
+    if (!pose) return {model.idle_clip, time};
+    const std::vector<Clip>& clips = model.asset.clips;
+    const auto named = std::find_if(clips.begin(), clips.end(), [&](const Clip& c) { return c.name == pose->clip; });
+    return {named != clips.end() ? uint64_t(named - clips.begin()) : model.idle_clip, pose->time};
+}
+
 void showcase_release(Renderer& r) {
     if (r.showcase) release_model(r, *r.showcase);
     r.showcase.reset();

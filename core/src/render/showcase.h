@@ -3,6 +3,7 @@
 // posed, tinted, turned, shown at a level of detail, with static parts hidden or
 // lifted. The Renderer holds it in its showcase slot and draws it after the opaque
 // models.
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,6 +27,15 @@ std::variant<ShowcaseReport, std::string> showcase_show(Renderer& r, std::string
 // Changes the loaded showcase: "pose", "team", "hide", "lift", "yaw" or "lod" with
 // its argument words; extra words are ignored and a failed command changes nothing.
 std::optional<std::string> showcase_command(Renderer& r, std::string_view sub, std::span<const std::string_view> args);
+
+struct ShowcaseClip {
+    uint64_t clip = 0;
+    float time = 0.0f;
+};
+// The clip a skinned showcase is drawn in: the posed clip by its exact name, else
+// idle; a pose holds its time even when no clip has its name, else the frame's
+// time runs the clip.
+ShowcaseClip showcase_clip(const SkinnedModelGpu& model, const std::optional<PoseOverride>& pose, float time);
 
 // Drops the showcase with its buffers and textures.
 void showcase_release(Renderer& r);

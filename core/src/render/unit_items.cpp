@@ -21,14 +21,9 @@ constexpr float kFadeEnd = kFadeStill + kFadeSink;   // 2.6999998 in single prec
 constexpr uint64_t kFadeKeyBase = 672;
 constexpr uint64_t kMenuSkinBudget = 5400;
 
-bool tile_visible(const Sim& sim, uint8_t team, int32_t tx, int32_t ty) {
-    if (tx < 0 || ty < 0 || tx >= 128 || ty >= 128) return false;
-    return sim.visible[team & 1][size_t(ty) * 128 + size_t(tx)] != 0;
-}
-
 // Fog hides the other team's units and fade records off the Client's visible tiles.
 bool fog_hides(const Sim& sim, const Client& client, uint8_t team, int32_t tx, int32_t ty) {
-    return sim.fog && (team & 1) != (client.team & 1) && !tile_visible(sim, client.team, tx, ty);
+    return sim.fog && (team & 1) != (client.team & 1) && !tile_visible_to(sim, client.team, tx, ty);
 }
 
 float clip_seconds(const Clip& c) { return float(c.frame_count) / std::max(c.fps, 1.0f); }

@@ -22,6 +22,16 @@ void push_flat_quad(std::vector<ColorVertex>& list, Vec2 a, Vec2 b, Vec2 c, Vec2
 
 uint8_t alpha_byte(float a) { return uint8_t(std::clamp(saturate_cast<int32_t>(a * 255.0f), 0, 255)); }
 
+bool tile_visible_to(const Sim& sim, uint8_t team, int32_t tx, int32_t ty) {
+    if (tx < 0 || ty < 0 || tx >= kMapSide || ty >= kMapSide) return false;
+    return sim.visible[team & 1][size_t(ty) * kMapSide + size_t(tx)] != 0;
+}
+
+bool tile_explored_by(const Sim& sim, uint8_t team, int32_t tx, int32_t ty) {
+    if (tx < 0 || ty < 0 || tx >= kMapSide || ty >= kMapSide) return false;
+    return sim.explored[team & 1][size_t(ty) * kMapSide + size_t(tx)] != 0;
+}
+
 Vec2 unit_position(const Unit& u, float alpha) {
     const float x = float(u.prev_x) + alpha * float(u.x - u.prev_x);
     const float y = float(u.prev_y) + alpha * float(u.y - u.prev_y);

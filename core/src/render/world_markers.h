@@ -35,6 +35,11 @@ uint8_t placement_fill_alpha(float time, bool allowed);
 // An alpha byte from 0..1: x 255, truncated toward zero, within 0..255.
 uint8_t alpha_byte(float a);
 
+// Whether a tile is seen now by a team, and whether it was ever seen; a tile off the
+// map is neither.
+bool tile_visible_to(const Sim& sim, uint8_t team, int32_t tx, int32_t ty);
+bool tile_explored_by(const Sim& sim, uint8_t team, int32_t tx, int32_t ty);
+
 // A colour word from a colour (each channel x 255, truncated, at most 255) and alpha.
 uint32_t color_word(const std::array<float, 3>& rgb, uint8_t alpha);
 
