@@ -292,10 +292,14 @@ TEST(TutorialTiming, PraiseThenTheNextTextPast1_6Seconds) {
         t.frame(Pad{}, k60);
         ASSERT_EQ(t.banner(), kPraise) << "frame " << i;
     }
+    // Orders and training during the wait belong to the time before the text.
+    t.client().orders_issued += 2;
+    t.sim().stats[0].units_trained = 2;
     t.frame(Pad{}, k60);
     EXPECT_EQ(t.banner(), "2/8 MOVE: AIM AT EMPTY GROUND AND PRESS X TO SEND THEM THERE.");
     EXPECT_EQ(t.shell().tutorial_index, 1);
-    EXPECT_EQ(t.shell().orders_at_step, orders);
+    EXPECT_EQ(t.shell().orders_at_step, orders + 2);
+    EXPECT_EQ(t.shell().trained_at_step, 2);
     t.frame();
     EXPECT_EQ(t.shell().tutorial_step, 0) << "the selection still stands but the task is a move now";
 
