@@ -234,15 +234,34 @@ TEST(OverlayPass, BothListsUploadedByTheWorldCall) {
     EXPECT_EQ(counts.draw_calls, 1u);
     EXPECT_EQ(counts.triangles, 2u);
 
-    // Both lists full: the HUD list still fits behind the world list.
-    r.world_overlay.resize(131072);
-    r.hud_overlay.resize(131072);
-    fake_gl().calls.clear();
-    draw_overlay_triangles(r, vp, true, counts);
-    EXPECT_EQ(calls_starting("glBufferSubData"),
-              (std::vector<std::string>{"glBufferSubData 0 2097152", "glBufferSubData 2097152 2097152"}));
-    draw_overlay_triangles(r, vp, false, counts);
-    EXPECT_EQ(calls_starting("glVertexAttribPointer 1").back(), "glVertexAttribPointer 1 4 16 2097164");
+    // The buffer holds one full list: lists that fit together share it, the
+    // world list first; past that the HUD call uploads the HUD list at byte 0
+    // after the world draw, and every upload stays inside the 2 MiB.
+    struct Case {
+        size_t world, hud;
+        std::vector<std::string> world_uploads, hud_uploads;
+        std::string hud_colour_pointer;
+    };
+    const Case cases[] = {
+        {131066, 6, {"glBufferSubData 0 2097056", "glBufferSubData 2097056 96"}, {}, "glVertexAttribPointer 1 4 16 2097068"},
+        {131066, 9, {"glBufferSubData 0 2097056"}, {"glBufferSubData 0 144"}, "glVertexAttribPointer 1 4 16 12"},
+        {131072, 131072, {"glBufferSubData 0 2097152"}, {"glBufferSubData 0 2097152"}, "glVertexAttribPointer 1 4 16 12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.world) + " + " + std::to_string(c.hud));
+        r.world_overlay.resize(c.world);
+        r.hud_overlay.resize(c.hud);
+        DrawCounts both;
+        fake_gl().calls.clear();
+        draw_overlay_triangles(r, vp, true, both);
+        EXPECT_EQ(calls_starting("glBufferSubData"), c.world_uploads);
+        fake_gl().calls.clear();
+        draw_overlay_triangles(r, vp, false, both);
+        EXPECT_EQ(calls_starting("glBufferSubData"), c.hud_uploads);
+        EXPECT_EQ(calls_starting("glVertexAttribPointer 1").back(), c.hud_colour_pointer);
+        EXPECT_EQ(both.draw_calls, 2u);
+        EXPECT_EQ(both.triangles, c.world / 3 + c.hud / 3);
+    }
 }
 
 TEST(ShadowQuads, CornerOrder) {

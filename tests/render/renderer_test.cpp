@@ -101,9 +101,9 @@ TEST(RendererNew, BrokenModelFilesFallBack) {
     EXPECT_GE(r.hud_overlay.capacity(), 131072u);
     EXPECT_GE(r.bone_palettes.capacity(), 147456u);
     EXPECT_EQ(r.start_unit_counts[0] + r.start_unit_counts[1], game_default_proto(1)->units.size());
-    // The overlay buffer holds both lists; the shadow buffers their 712 quads.
+    // The overlay buffer holds one full list; the shadow buffers their 712 quads.
     const auto data = calls_starting("glBufferData");
-    EXPECT_NE(std::find(data.begin(), data.end(), "glBufferData 4194304 reserve dynamic"), data.end());
+    EXPECT_NE(std::find(data.begin(), data.end(), "glBufferData 2097152 reserve dynamic"), data.end());
     EXPECT_NE(std::find(data.begin(), data.end(), "glBufferData 68352 reserve dynamic"), data.end());
     EXPECT_NE(std::find(data.begin(), data.end(), "glBufferData 8544 data static"), data.end());
     EXPECT_NE(std::find(data.begin(), data.end(), "glBufferData 96 reserve dynamic"), data.end());

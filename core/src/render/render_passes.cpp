@@ -49,18 +49,24 @@ void draw_terrain(Renderer& r, float cam_x, float cam_y, float zoom, const float
 void draw_overlay_triangles(Renderer& r, const float (&vp)[16], bool world, DrawCounts& counts) {
     const GlContext& gl = r.gl;
     const size_t world_count = r.world_overlay.size();
-    const size_t start = world ? 0 : world_count * sizeof(ColorVertex);
-    if (world) {
+    const size_t hud_count = r.hud_overlay.size();
+    // The buffer holds one full list. The HUD bytes go behind the world's when
+    // both fit (every frame in play), else the HUD call uploads them at byte 0:
+    // GL orders that after the world draw that read the old bytes.
+    const bool hud_behind = world_count + hud_count <= kOverlayVertexCap;
+    const size_t hud_at = hud_behind ? world_count * sizeof(ColorVertex) : 0;
+    const size_t start = world ? 0 : hud_at;
+    const bool upload_hud = hud_count != 0 && world == hud_behind;
+    if (world || upload_hud) {
         gl.glBindBuffer(GL_ARRAY_BUFFER, r.overlay_vbo);
-        if (!r.world_overlay.empty())
+        if (world && world_count != 0)
             gl.glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(world_count * sizeof(ColorVertex)),
                                r.world_overlay.data());
-        if (!r.hud_overlay.empty())
-            gl.glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(world_count * sizeof(ColorVertex)),
-                               static_cast<GLsizeiptr>(r.hud_overlay.size() * sizeof(ColorVertex)),
-                               r.hud_overlay.data());
+        if (upload_hud)
+            gl.glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(hud_at),
+                               static_cast<GLsizeiptr>(hud_count * sizeof(ColorVertex)), r.hud_overlay.data());
     }
-    const size_t count = world ? world_count : r.hud_overlay.size();
+    const size_t count = world ? world_count : hud_count;
     if (count == 0) return;
     gl.glUseProgram(r.overlay_program);
     set_vp(gl, r.overlay_vp, vp);

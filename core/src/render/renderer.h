@@ -22,7 +22,9 @@
 #include "text/overlay.h"
 
 constexpr size_t kShadowVboBytes = 68352;            // 712 shadows of four 24-byte vertices
-constexpr size_t kOverlayVboBytes = 2 * kOverlayVertexCap * sizeof(ColorVertex);  // world and HUD lists
+// One full overlay list: the HUD list goes behind the world list when both fit
+// (every real frame), else it is uploaded at byte 0 after the world draw.
+constexpr size_t kOverlayVboBytes = kOverlayVertexCap * sizeof(ColorVertex);
 constexpr size_t kQuadVboBytes = 96;                 // six 16-byte screen-quad vertices
 constexpr size_t kBonePaletteFloats = 147456;        // 512 instances x 24 bones x 12
 
