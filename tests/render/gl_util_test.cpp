@@ -140,9 +140,25 @@ TEST(GlHelpers, TexturesWithAndWithoutMipmaps) {
     GlContext gl = fake_gl_context();
     const uint8_t px[4 * 4 * 2] = {};
     ASSERT_TRUE(std::holds_alternative<uint32_t>(create_texture(gl, 4, 4, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, px)));
-    EXPECT_EQ(calls_starting("glGenerateMipmap").size(), 1u);
+    // Square power-of-two RGB565 and RGBA8 images get their levels from the CPU.
+    EXPECT_TRUE(calls_starting("glGenerateMipmap").empty());
+    EXPECT_EQ(calls_starting("glTexImage2D"),
+              (std::vector<std::string>{"glTexImage2D 4x4", "glTexImage2D 2x2", "glTexImage2D 1x1"}));
     EXPECT_EQ(calls_starting("glTexParameteri")[0],
               "glTexParameteri " + std::to_string(GL_TEXTURE_MIN_FILTER) + " " + std::to_string(GL_LINEAR_MIPMAP_LINEAR));
+
+    // Any other shape or format leaves the levels to the driver.
+    const uint8_t wide[8 * 4 * 4] = {};
+    struct Other {
+        uint32_t w, h, format, type;
+    };
+    for (const Other& o : {Other{8, 4, GL_RGBA, GL_UNSIGNED_BYTE}, Other{6, 6, GL_RGBA, GL_UNSIGNED_BYTE},
+                           Other{4, 4, GL_RGB, GL_UNSIGNED_BYTE}}) {
+        gl = fake_gl_context();
+        ASSERT_TRUE(std::holds_alternative<uint32_t>(create_texture(gl, o.w, o.h, o.format, o.type, wide)));
+        EXPECT_EQ(calls_starting("glGenerateMipmap").size(), 1u);
+        EXPECT_EQ(calls_starting("glTexImage2D").size(), 1u);
+    }
 
     gl = fake_gl_context();
     const std::vector<uint8_t> white(65536, 255);

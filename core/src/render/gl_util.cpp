@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/invariant.h"
+#include "render/mip_chain.h"
 
 namespace {
 
@@ -84,6 +85,33 @@ UniformLoc uniform_location(const GlContext& gl, uint32_t program, const char* n
 
 namespace {
 
+bool power_of_two(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
+
+// Levels 1 on of a square power-of-two RGBA8 or RGB565 image, built here; any
+// other texture leaves them to the driver.
+void upload_mip_levels(const GlContext& gl, uint32_t width, uint32_t height, uint32_t format, uint32_t type,
+                       const void* pixels) {
+    const bool rgba8 = format == GL_RGBA && type == GL_UNSIGNED_BYTE;
+    const bool rgb565 = format == GL_RGB && type == GL_UNSIGNED_SHORT_5_6_5;
+    if (width != height || !power_of_two(width) || !(rgba8 || rgb565) || pixels == nullptr) {
+        gl.glGenerateMipmap(GL_TEXTURE_2D);
+        return;
+    }
+    const size_t texels = size_t{width} * width;
+    std::vector<uint8_t> bytes;
+    std::vector<uint16_t> words;
+    if (rgba8) bytes.assign(static_cast<const uint8_t*>(pixels), static_cast<const uint8_t*>(pixels) + texels * 4);
+    else words.assign(static_cast<const uint16_t*>(pixels), static_cast<const uint16_t*>(pixels) + texels);
+    GLint level = 0;
+    for (uint32_t w = width; w > 1; w /= 2) {
+        if (rgba8) bytes = next_mip_rgba8(bytes, w);
+        else words = next_mip_rgb565(words, w);
+        const GLsizei side = static_cast<GLsizei>(w / 2);
+        gl.glTexImage2D(GL_TEXTURE_2D, ++level, static_cast<GLint>(format), side, side, 0, format, type,
+                        rgba8 ? static_cast<const void*>(bytes.data()) : static_cast<const void*>(words.data()));
+    }
+}
+
 std::variant<uint32_t, std::string> new_texture(const GlContext& gl, uint32_t width, uint32_t height,
                                                 uint32_t format, uint32_t type, const void* pixels,
                                                 bool mipmaps) {
@@ -94,7 +122,7 @@ std::variant<uint32_t, std::string> new_texture(const GlContext& gl, uint32_t wi
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), static_cast<GLsizei>(width),
                     static_cast<GLsizei>(height), 0, format, type, pixels);
-    if (mipmaps) gl.glGenerateMipmap(GL_TEXTURE_2D);
+    if (mipmaps) upload_mip_levels(gl, width, height, format, type, pixels);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
