@@ -11,6 +11,7 @@
 #include "assets/model_reader.h"
 #include "assets/tool_attach.h"
 #include "render/embedded_models.h"
+#include "render/frame.h"
 #include "render/render_options.h"
 #include "render/renderer.h"
 #include "render/unit_items.h"
@@ -67,15 +68,8 @@ void BM_UnitPhases512(benchmark::State& state) {
     const RenderOptions flags = render_flags();
     float time = 1.0f;
     for (auto _ : state) {
-        for (auto& l : r->mesh_instances) l.clear();
-        for (auto& l : r->mesh_instances_fading) l.clear();
-        for (auto& l : r->static_instances) l.clear();
-        r->world_overlay.clear();
-        r->hud_overlay.clear();
-        r->draw_items.clear();
-        r->shadow_requests.clear();
+        begin_frame_lists(*r);
         r->shadow_vertices.clear();
-        ++r->frame_count;
         time += 1.0f / 60.0f;
         build_unit_pass(*r, *scene.sim, scene.client, 0.5f, time, 1.0f / 60.0f, flags);
         build_fade_items(*r, *scene.sim, scene.client, 1.0f / 60.0f);

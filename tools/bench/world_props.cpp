@@ -99,13 +99,7 @@ void BM_BuildingPropEffectPhases(benchmark::State& state) {
     auto r = cpu_renderer();
     float time = 1.0f;
     for (auto _ : state) {
-        for (auto& l : r->mesh_instances) l.clear();
-        for (auto& l : r->static_instances) l.clear();
-        r->world_overlay.clear();
-        r->hud_overlay.clear();
-        r->draw_items.clear();
-        r->shadow_requests.clear();
-        ++r->frame_count;
+        begin_frame_lists(*r);
         time += 1.0f / 60.0f;
         if (phases & kProps) {
             build_props(*r, *sim, client, time, 1.0f / 60.0f);

@@ -34,6 +34,18 @@ uint32_t add_vertex(GMesh& m, V3 pos, V3 normal, double u, double v, Paint p, do
 
 void tri(GMesh& m, uint32_t a, uint32_t b, uint32_t c) { m.indices.insert(m.indices.end(), {a, b, c}); }
 
+// The quad q0 q1 q2 q3 as two triangles, wound counter-clockwise for the side
+// its normal faces when `front`, else reversed.
+void quad_tris(GMesh& m, uint32_t q0, uint32_t q1, uint32_t q2, uint32_t q3, bool front) {
+    if (front) {
+        tri(m, q0, q1, q2);
+        tri(m, q0, q2, q3);
+    } else {
+        tri(m, q0, q2, q1);
+        tri(m, q0, q3, q2);
+    }
+}
+
 // Side axes of a direction.
 void side_axes(V3 d, V3& u, V3& v) {
     const V3 h = (d.z < 0.9 && d.z > -0.9) ? V3{0, 0, 1} : V3{1, 0, 0};
@@ -196,13 +208,7 @@ void box(GMesh& m, V3 c, V3 half, const M3& frame, Paint p) {
                 for (uint32_t i = 0; i < g; ++i) {
                     const uint32_t q0 = first + j * (g + 1) + i, q1 = q0 + 1, q3 = q0 + g + 1, q2 = q3 + 1;
                     // Counter-clockwise seen from outside.
-                    if (s > 0) {
-                        tri(m, q0, q1, q2);
-                        tri(m, q0, q2, q3);
-                    } else {
-                        tri(m, q0, q2, q1);
-                        tri(m, q0, q3, q2);
-                    }
+                    quad_tris(m, q0, q1, q2, q3, s > 0);
                 }
         }
 }
@@ -214,13 +220,7 @@ void quad2(GMesh& m, V3 a, V3 b, V3 c, V3 d, Paint p) {
     for (const double s : {1.0, -1.0}) {
         const uint32_t q0 = add_vertex(m, a, n * s, 0, 0, p), q1 = add_vertex(m, b, n * s, 1, 0, p);
         const uint32_t q2 = add_vertex(m, c, n * s, 1, 1, p), q3 = add_vertex(m, d, n * s, 0, 1, p);
-        if (s > 0) {
-            tri(m, q0, q1, q2);
-            tri(m, q0, q2, q3);
-        } else {
-            tri(m, q0, q2, q1);
-            tri(m, q0, q3, q2);
-        }
+        quad_tris(m, q0, q1, q2, q3, s > 0);
     }
 }
 

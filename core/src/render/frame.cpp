@@ -190,6 +190,17 @@ void draw_translucent_models(Renderer& r, const float (&vp)[16], DrawCounts& cou
 
 }  // namespace
 
+void begin_frame_lists(Renderer& r) {
+    for (auto& list : r.mesh_instances) list.clear();
+    for (auto& list : r.mesh_instances_fading) list.clear();
+    for (auto& list : r.static_instances) list.clear();
+    r.world_overlay.clear();
+    r.hud_overlay.clear();
+    r.draw_items.clear();
+    r.shadow_requests.clear();
+    ++r.frame_count;
+}
+
 DrawCounts render_frame(Renderer& r, const Sim& sim, const Client& client, float alpha, float time) {
     DrawCounts counts{};
     const GlContext& gl = r.gl;
@@ -199,17 +210,9 @@ DrawCounts render_frame(Renderer& r, const Sim& sim, const Client& client, float
     const Mat4 camera_vp = camera_matrix(client.camera.x, client.camera.y, client.zoom);
     std::copy(camera_vp.begin(), camera_vp.end(), vp);
     const RenderOptions flags = render_flags();
-    // Every per-frame list starts empty and keeps its room.
-    for (auto& list : r.mesh_instances) list.clear();
-    for (auto& list : r.mesh_instances_fading) list.clear();
-    for (auto& list : r.static_instances) list.clear();
-    r.world_overlay.clear();
-    r.hud_overlay.clear();
-    ++r.frame_count;
+    begin_frame_lists(r);
     const float dt = frame_dt(r.last_time, time);
     r.last_time = time;
-    r.draw_items.clear();
-    r.shadow_requests.clear();
     r.menu_view = r.in_game ? 0 : 1;
     r.zoom = client.zoom;
 

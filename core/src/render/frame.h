@@ -29,6 +29,10 @@ std::array<uint8_t, 3> color_bytes(const std::array<float, 3>& rgb);
 // square of the 640 x 480 screen, in clip space.
 std::array<float, 24> map_quad_vertices(float x, float y, float size);
 
+// Empties every per-frame list (they keep their room) and counts the frame; the
+// first step of render_frame.
+void begin_frame_lists(Renderer& renderer);
+
 // Draws one frame of the match into the current GL context: time (seconds) drives
 // the periodic motions; alpha (0..1) is how far the frame lies between the last
 // tick and the next, and places every unit between its two positions.
