@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/vec3.h"
 #include "base/invariant.h"
 #include "client/camera.h"
 #include "render/renderer.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 float frac(float x) { return x - std::floor(x); }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "assets/vec3.h"
 #include "base/invariant.h"
 #include "render/building_marks.h"
 #include "client/camera.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kGlideSeconds = 1.6f;
 
 const HeshBuildingRow* hesh_row(uint8_t kind) {

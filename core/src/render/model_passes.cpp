@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "assets/clips.h"
+#include "assets/vec3.h"
 #include "base/invariant.h"
 #include "render/renderer.h"
 #include "render/showcase.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr std::array<float, 3> kKeyLight{-0.640248179f, -0.140054286f, 0.755292773f};
 constexpr std::array<float, 3> kFillLight{0.60920769f, 0.60920769f, 0.507673085f};
 constexpr std::array<float, 3> kHalfVector{-0.556890607f, -0.302561671f, 0.77351743f};

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/vec3.h"
 #include "client/camera.h"
 #include "render/renderer.h"
 #include "render/world_markers.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.28318530718f;
 constexpr uint8_t kPropRock = 0, kPropCrystal = 1, kPropSentinel = 2, kPropTurret = 3;
 constexpr size_t kFirstPropSlot = 5;          // static slots 5, 6, 7: rock, crystal, turret
 constexpr uint64_t kSentinelSlot = 30;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/vec3.h"
 #include "hud/hud.h"
 
 namespace {
@@ -106,7 +107,6 @@ void push_cursor_arrow(std::vector<ColorVertex>& hud, const Client& client, cons
     // The ring around the tip: ten segments from radius 6 to 8 pixels.
     constexpr int kSegments = 10;
     constexpr float kInner = 6.0f, kOuter = 8.0f;
-    constexpr float kTwoPi = 6.2831855f;
     for (int k = 0; k < kSegments; ++k) {
         const float a0 = kTwoPi * static_cast<float>(k) / static_cast<float>(kSegments);
         const float a1 = kTwoPi * static_cast<float>(k + 1) / static_cast<float>(kSegments);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/vec3.h"
 #include "base/invariant.h"
 #include "render/renderer.h"
 #include "render/unit_math.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr uint32_t kRingAlpha = 0xbf;
 
 float death_progress(const Unit& u, float alpha) {

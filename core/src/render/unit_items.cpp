@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "assets/clips.h"
+#include "assets/vec3.h"
 #include "base/invariant.h"
 #include "client/camera.h"
 #include "render/model_passes.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530718f;
 constexpr float kBlendSeconds = 0.16f;
 constexpr float kFadeStill = 1.3f, kFadeSink = 1.4f;
 constexpr float kFadeEnd = kFadeStill + kFadeSink;   // 2.6999998 in single precision
