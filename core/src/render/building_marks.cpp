@@ -12,7 +12,6 @@
 
 namespace {
 
-
 float frac(float x) { return x - std::floor(x); }
 
 // A quad standing on the segment (x0, y0)..(x1, y1), from height z0 up to z1.

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 void push_flat_quad(std::vector<ColorVertex>& list, Vec2 a, Vec2 b, Vec2 c, Vec2 d, float z, uint32_t color) {
     push_overlay_quad(list, {a.x, a.y, z}, {b.x, b.y, z}, {c.x, c.y, z}, {d.x, d.y, z}, color);
 }
