@@ -97,15 +97,18 @@ void upload_mip_levels(const GlContext& gl, uint32_t width, uint32_t height, uin
         gl.glGenerateMipmap(GL_TEXTURE_2D);
         return;
     }
-    const size_t texels = size_t{width} * width;
+    // Level 1 is read straight from the caller's pixels, each later level from the one before.
+    const auto* rgba = static_cast<const uint8_t*>(pixels);
+    const auto* rgb = static_cast<const uint16_t*>(pixels);
     std::vector<uint8_t> bytes;
     std::vector<uint16_t> words;
-    if (rgba8) bytes.assign(static_cast<const uint8_t*>(pixels), static_cast<const uint8_t*>(pixels) + texels * 4);
-    else words.assign(static_cast<const uint16_t*>(pixels), static_cast<const uint16_t*>(pixels) + texels);
     GLint level = 0;
     for (uint32_t w = width; w > 1; w /= 2) {
-        if (rgba8) bytes = next_mip_rgba8(bytes, w);
-        else words = next_mip_rgb565(words, w);
+        const size_t texels = size_t{w} * w;
+        if (rgba8)
+            bytes = next_mip_rgba8(level == 0 ? std::span(rgba, texels * 4) : std::span<const uint8_t>(bytes), w);
+        else
+            words = next_mip_rgb565(level == 0 ? std::span(rgb, texels) : std::span<const uint16_t>(words), w);
         const GLsizei side = static_cast<GLsizei>(w / 2);
         gl.glTexImage2D(GL_TEXTURE_2D, ++level, static_cast<GLint>(format), side, side, 0, format, type,
                         rgba8 ? static_cast<const void*>(bytes.data()) : static_cast<const void*>(words.data()));
